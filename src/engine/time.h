@@ -1,0 +1,49 @@
+#pragma once
+// Game time as the frame loop drives it.
+//
+// Scaled time advances by the frame time × the time scale; unscaled (real) time by the frame time
+// alone. In the headless program and in tests the frame time is a fixed simulated value, so runs
+// repeat exactly; the desktop program measures it. Physics steps run at a fixed step (0.02 s by
+// default) whenever scaled time has moved a whole step past the last one; inside a step
+// deltaTime() reads as the fixed step.
+
+#include <cstdint>
+
+namespace jr {
+
+class Time {
+ public:
+  /// Seconds of scaled time of this frame, or the fixed step inside a physics step.
+  float deltaTime() const { return inStep_ ? fixedDeltaTime_ : deltaTime_; }
+  /// Seconds of real time of this frame.
+  float unscaledDeltaTime() const { return unscaledDeltaTime_; }
+  /// Scaled seconds since start (at a physics step: the step's time).
+  double time() const { return inStep_ ? fixedTime_ : time_; }
+  /// Real seconds since start.
+  double unscaledTime() const { return unscaledTime_; }
+  double fixedTime() const { return fixedTime_; }
+
+  /// The physics step length in seconds (default 0.02).
+  float fixedDeltaTime() const { return fixedDeltaTime_; }
+  void setFixedDeltaTime(float s) { fixedDeltaTime_ = s > 0 ? s : fixedDeltaTime_; }
+  /// 1 runs normally, 0 stops scaled time and physics; negative values are taken as 0.
+  float timeScale() const { return timeScale_; }
+  void setTimeScale(float s) { timeScale_ = s < 0 ? 0 : s; }
+  /// Longest scaled frame time that is simulated (longer frames are cut to it), default 1/3 s.
+  float maximumDeltaTime() const { return maximumDeltaTime_; }
+  void setMaximumDeltaTime(float s) { maximumDeltaTime_ = s; }
+
+  std::uint64_t frameCount() const { return frameCount_; }
+  std::uint64_t stepCount() const { return stepCount_; }
+  bool inPhysicsStep() const { return inStep_; }
+
+ private:
+  friend class World;
+  float deltaTime_ = 0, unscaledDeltaTime_ = 0, fixedDeltaTime_ = 0.02f, timeScale_ = 1.f;
+  float maximumDeltaTime_ = 1.f / 3.f;
+  double time_ = 0, unscaledTime_ = 0, fixedTime_ = 0;
+  std::uint64_t frameCount_ = 0, stepCount_ = 0;
+  bool inStep_ = false;
+};
+
+}  // namespace jr

@@ -1,0 +1,298 @@
+#pragma once
+// The world: every live scene object, the scene list, time, the frame loop, routines, delayed
+// calls, host traffic and the services components reach through it (log, store, resources,
+// random numbers, subsystems).
+//
+// One frame (World::frame), in this order:
+//   1. advance time (scaled by the time scale, cut to the maximum frame time);
+//   2. deliver queued host messages;
+//   3. finish a pending scene load: unload the old scene's objects, create the new scene's objects
+//      (all onCreate/onEnable before any onStart), mark it loaded, then onSceneLoaded everywhere;
+//   4. pending onStarts (also of components created since the last start stage);
+//   5. subsystems' beginFrame (input edges, UI pointer dispatch);
+//   6. zero or more physics steps, each: onStep hooks, the physics update with trigger reports,
+//      then routines waiting for the next step; inside a step deltaTime() is the fixed step;
+//   7. onFrame hooks;
+//   8. routines waiting for the next frame, for scaled seconds, for real seconds;
+//   9. delayed calls that are due;
+//  10. onLateFrame hooks;
+//  11. subsystems' afterLateFrame (visibility reports);
+//  12. end-of-frame destruction (onDisable, onDestroy), then the subsystems' endFrame.
+// A hook may create, re-parent or destroy objects at any point: walks go over index-stable lists,
+// additions are seen from the next walk, and destruction waits for step 12.
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/host_bridge.h"
+#include "engine/json.h"
+#include "engine/load_context.h"
+#include "engine/log.h"
+#include "engine/prefab.h"
+#include "engine/random.h"
+#include "engine/registry.h"
+#include "engine/resources.h"
+#include "engine/routine_scheduler.h"
+#include "engine/scene.h"
+#include "engine/scene_object.h"
+#include "engine/store.h"
+#include "engine/time.h"
+#include "engine/value.h"
+#include "engine/world_system.h"
+
+namespace jr {
+
+struct WorldConfig {
+  std::filesystem::path assetRoot;  ///< folder holding build.json, scenes/, templates/, resources/, sounds/
+  std::string storePath;            ///< database file of the persistent store; empty: in memory
+  std::uint32_t seed = 1;           ///< random number seed
+  float fixedDeltaTime = 0.02f;     ///< physics step in seconds
+  int asyncLoadFrames = 3;          ///< frames an asynchronous load takes before it completes (0: at once)
+  bool captureLog = false;          ///< keep log lines in memory (tests)
+};
+
+/// One entry of the build list (assets/build.json).
+struct BuildEntry {
+  std::string name;  ///< scene name, used by name loads
+  std::string file;  ///< path relative to the asset root
+};
+
+/// Progress of an asynchronous scene load.
+class AsyncSceneLoad {
+ public:
+  /// 0..1; reaches 0.9 when the scene is ready to be switched in and 1 when it is.
+  float progress() const { return progress_; }
+  bool isDone() const { return done_; }
+  /// Set when the load was refused (bad file or no such scene); then isDone() is true at once.
+  const std::string& error() const { return error_; }
+
+ private:
+  friend class World;
+  float progress_ = 0;
+  bool done_ = false;
+  std::string error_;
+};
+
+/// The objects of a scene or template file, built but not yet part of the world (no hook ran).
+struct BuiltObjects {
+  std::vector<std::unique_ptr<SceneObject>> all;  ///< pre-order
+  std::vector<SceneObject*> roots;
+  Json settings;                                  ///< the file's scene settings, if any
+};
+
+class World {
+ public:
+  World(Registry& registry, WorldConfig config = {});
+  ~World();
+  World(const World&) = delete;
+  World& operator=(const World&) = delete;
+
+  // Services.
+  Registry& registry() const { return registry_; }
+  Log& log() { return log_; }
+  Store& store() { return *store_; }
+  const Resources& resources() const { return resources_; }
+  Random& random() { return random_; }
+  Time& time() { return time_; }
+  const Time& time() const { return time_; }
+  const WorldConfig& config() const { return config_; }
+  const std::filesystem::path& assetRoot() const { return config_.assetRoot; }
+  /// The host bridge (by default: no host).
+  HostBridge& host() { return *host_; }
+  void setHost(std::unique_ptr<HostBridge> host);
+  /// Host messages posted from any thread; delivered at the start of the next frame.
+  HostMessageQueue& hostMessages() { return hostMessages_; }
+  RoutineScheduler& routines() { return scheduler_; }
+
+  /// The subsystem of type T, created on first use (T(World&)).
+  template <class T>
+  T& system() {
+    static_assert(std::is_base_of_v<WorldSystem, T>);
+    if (T* s = findSystem<T>()) return *s;
+    auto owned = std::make_unique<T>(*this);
+    T& ref = *owned;
+    systemIndex_[typeid(T)] = owned.get();
+    systems_.push_back(std::move(owned));
+    return ref;
+  }
+  template <class T>
+  T* findSystem() const {
+    auto it = systemIndex_.find(typeid(T));
+    return it == systemIndex_.end() ? nullptr : static_cast<T*>(it->second);
+  }
+
+  // Objects.
+  /// A new empty, active object in the active scene (or under `parent`, keeping world pose).
+  SceneObject& createObject(std::string name, Transform* parent = nullptr);
+  /// Copies the template at a world position and rotation; its hooks run at once. nullptr (and a
+  /// log line naming the fault) when the template is missing or broken.
+  SceneObject* instantiate(const Prefab& prefab, Vector3 position, Quaternion rotation, Transform* parent = nullptr);
+  /// Destroys the object with its children at the end of this frame.
+  void destroy(SceneObject& object);
+  /// Destroys one component at the end of this frame.
+  void destroy(Component& component);
+  /// The object (with its hierarchy, from its root) survives scene loads from now on.
+  void keepAcrossLoads(SceneObject& object);
+  /// An active object by name, or by path "Root/Child". nullptr if none.
+  SceneObject* find(std::string_view nameOrPath) const;
+  /// Every object the world knows (inactive included, destroyed ones not), in creation order.
+  std::vector<SceneObject*> allObjects() const;
+  size_t objectCount() const { return liveObjects_; }
+  /// Every component of type T on live objects (inactive ones too when asked), in object order.
+  template <class T>
+  std::vector<T*> findAll(bool includeInactive = false) const {
+    std::vector<T*> out;
+    for (const auto& o : objects_) {
+      if (!o || o->destroyPending() || (!includeInactive && !o->activeInHierarchy())) continue;
+      for (auto* c : o->getComponents<T>()) out.push_back(c);
+    }
+    return out;
+  }
+  /// Whether the object is in a loaded scene (the kept scene counts as loaded).
+  bool inLoadedScene(const SceneObject& object) const;
+
+  // Scenes.
+  /// The build list from assetRoot/build.json (empty when the file is missing).
+  const std::vector<BuildEntry>& buildList() const { return buildList_; }
+  Scene activeScene() const { return active_; }
+  const Scene& sceneById(std::uint64_t id) const;
+  /// Loads the scene at a build index; it replaces the current scene at the start of the next
+  /// frame. A missing index or a bad file is logged and refused (false): the current scene stays.
+  bool loadScene(int buildIndex);
+  bool loadScene(std::string_view name);
+  /// Asynchronous form: completes over `asyncLoadFrames` frames (progress up to 0.9), then the
+  /// scene switches in at the start of a frame and the handle reads done with progress 1.
+  std::shared_ptr<AsyncSceneLoad> loadSceneAsync(int buildIndex);
+  /// Loads a scene file directly (tests, the authoring tool); same rules as loadScene.
+  bool loadSceneFile(const std::filesystem::path& file, std::string name = {}, int buildIndex = -1);
+  /// Builds a file's objects without adding them to the world; throws LoadError.
+  BuiltObjects buildFile(const Json& file, const std::string& fileName, bool isTemplate);
+  /// Reads and parses a JSON file; throws LoadError with line and column on a syntax error.
+  static Json readJson(const std::filesystem::path& file, const std::string& shownName);
+  /// Adds built objects to the active scene and runs their hooks (the authoring tool's loader).
+  void adopt(BuiltObjects& built);
+  /// Writes objects (and their children) in the scene file format.
+  Json saveObjects(const std::vector<SceneObject*>& roots) const;
+  /// The root objects of a scene, in order.
+  std::vector<SceneObject*> rootsOf(std::uint64_t sceneId) const;
+
+  /// The parsed template `name` (checked once), or nullptr with `error` set.
+  const Json* templateJson(const std::string& name, std::string& error);
+
+  /// Reads a scene file's "settings" entry `key` (e.g. the sky); registered by subsystems.
+  using SettingHandler = std::function<void(const Json& value, LoadContext& ctx)>;
+  void addSceneSetting(std::string key, SettingHandler apply, std::function<Json()> save = {});
+
+  // Frames.
+  /// Runs one frame of `dt` real seconds (see the order above).
+  void frame(float dt);
+  void runFrames(int count, float dt) {
+    for (int i = 0; i < count; ++i) frame(dt);
+  }
+  /// Runs frames of `dt` until `seconds` of real time have passed.
+  void runFor(double seconds, float dt);
+
+  // Messages.
+  /// Calls `method` on every component of `object` that has it (with `argument`, or without one
+  /// when the method takes none). Logs when no component has it.
+  void sendMessage(SceneObject& object, std::string_view method, const Value& argument = {});
+  /// Delivers one host message now (normally done by the frame loop).
+  void deliverHostMessage(const HostMessage& message);
+
+  // Used by SceneObject and Component.
+  bool tearingDown() const { return tearingDown_; }
+  void componentAdded(Component& c);
+  void setEnabled(Component& c, bool on);
+  void refreshActive(SceneObject& object);
+  void invokeLater(Component& c, std::string_view method, float seconds);
+  void cancelInvoke(Component& c, std::string_view method);
+  bool isInvoking(const Component& c, std::string_view method) const;
+
+ private:
+  struct HookList {
+    std::vector<Component*> items;
+    size_t holes = 0;
+  };
+  struct DelayedCall {
+    Ref<Component> target;
+    std::string method;
+    double wakeAt = 0;
+    std::uint64_t frame = 0;
+  };
+  struct PendingLoad {
+    std::unique_ptr<BuiltObjects> built;
+    std::string name;
+    int buildIndex = -1;
+    std::shared_ptr<AsyncSceneLoad> handle;
+    int framesLeft = 0;
+    int framesTotal = 0;
+  };
+
+  void loadBuildList();
+  bool requestLoad(const std::filesystem::path& file, std::string name, int buildIndex,
+                   std::shared_ptr<AsyncSceneLoad> handle);
+  void finishPendingLoad();
+  void commitLoad(PendingLoad& load);
+  void unloadScenes();
+  void adoptInto(BuiltObjects& built, std::uint64_t sceneId);
+  void activateTree(SceneObject& root);
+  void setTreeActive(SceneObject& object, bool parentActive);
+  void enableComponent(Component& c);
+  void disableComponent(Component& c);
+  void runStarts();
+  void runHook(HookList& list, int slot, void (Component::*hook)());
+  void addToLists(Component& c);
+  void removeFromLists(Component& c);
+  static void compact(HookList& list, int slot);
+  void runDelayedCalls();
+  void processDestroy();
+  void destroyNow(SceneObject& object);
+  void destroyComponentNow(Component& c);
+  void compactObjects();
+  SceneObject* buildObject(const Json& j, LoadContext& ctx, BuiltObjects& out, Transform* parent);
+  void buildComponent(SceneObject& obj, const Json& j, LoadContext& ctx);
+  Json saveObject(const SceneObject& o, SaveContext& ctx) const;
+
+  Registry& registry_;
+  WorldConfig config_;
+  Log log_;
+  std::unique_ptr<Store> store_;
+  Resources resources_;
+  Random random_;
+  Time time_;
+  RoutineScheduler scheduler_;
+  std::unique_ptr<HostBridge> host_;
+  HostMessageQueue hostMessages_;
+  std::vector<std::unique_ptr<WorldSystem>> systems_;
+  std::unordered_map<std::type_index, WorldSystem*> systemIndex_;
+
+  std::vector<std::unique_ptr<SceneObject>> objects_;  // creation order; empty where destroyed (compacted)
+  size_t liveObjects_ = 0;
+  bool objectsHoles_ = false;
+  HookList frameList_, stepList_, lateList_;
+  std::vector<Ref<Component>> starts_;
+  std::vector<SceneObject*> destroyObjects_;
+  std::vector<Component*> destroyComponents_;
+  std::vector<DelayedCall> delayed_;
+
+  std::vector<BuildEntry> buildList_;
+  Scene active_;
+  Scene kept_;
+  std::uint64_t nextSceneId_ = kKeptSceneId + 1;
+  std::unique_ptr<PendingLoad> pending_;
+  std::unordered_map<std::string, Json> templates_;
+  struct SettingEntry {
+    SettingHandler apply;
+    std::function<Json()> save;
+  };
+  std::unordered_map<std::string, SettingEntry> settings_;
+  bool tearingDown_ = false;
+};
+
+}  // namespace jr
