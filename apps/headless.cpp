@@ -1,0 +1,144 @@
+#include "headless.h"
+
+#include <charconv>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+#include "demo/demo_kinds.h"
+#include "engine/registry.h"
+#include "engine/script.h"
+#include "engine/world.h"
+
+namespace jr {
+
+void registerGameKinds(Registry& registry);  // generated from the folders that are built
+
+namespace {
+template <class T>
+bool parseNumber(const std::string& s, T& out) {
+  auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+  return ec == std::errc() && p == s.data() + s.size();
+}
+}  // namespace
+
+std::string usage() {
+  return "usage: jumprun [--headless] [--frames N] [--script FILE] [--data-dir DIR] [--seed N]\n"
+         "               [--assets DIR] [--frame-time SECONDS] [--host FILE | --no-host] [--screenshot FILE]\n";
+}
+
+std::optional<Options> parseOptions(int argc, char** argv, std::string& error) {
+  Options o;
+  for (int i = 1; i < argc; ++i) {
+    const std::string a = argv[i];
+    auto value = [&](std::string& out) {
+      if (i + 1 >= argc) {
+        error = a + " needs a value";
+        return false;
+      }
+      out = argv[++i];
+      return true;
+    };
+    std::string v;
+    if (a == "--headless") {
+      o.headless = true;
+    } else if (a == "--no-host") {
+      o.noHost = true;
+    } else if (a == "--help" || a == "-h") {
+      o.help = true;
+    } else if (a == "--frames") {
+      if (!value(v)) return std::nullopt;
+      if (!parseNumber(v, o.frames) || o.frames < 0) {
+        error = "--frames needs a whole number of at least 0, got \"" + v + "\"";
+        return std::nullopt;
+      }
+    } else if (a == "--seed") {
+      if (!value(v)) return std::nullopt;
+      if (!parseNumber(v, o.seed)) {
+        error = "--seed needs a whole number, got \"" + v + "\"";
+        return std::nullopt;
+      }
+    } else if (a == "--frame-time") {
+      if (!value(v)) return std::nullopt;
+      char* end = nullptr;
+      o.frameTime = std::strtof(v.c_str(), &end);
+      if (end == v.c_str() || *end != '\0' || !(o.frameTime > 0) || o.frameTime > 1) {
+        error = "--frame-time needs seconds between 0 and 1, got \"" + v + "\"";
+        return std::nullopt;
+      }
+    } else if (a == "--script") {
+      if (!value(o.script)) return std::nullopt;
+    } else if (a == "--data-dir") {
+      if (!value(o.dataDir)) return std::nullopt;
+    } else if (a == "--assets") {
+      if (!value(o.assets)) return std::nullopt;
+    } else if (a == "--host") {
+      if (!value(o.host)) return std::nullopt;
+    } else if (a == "--screenshot") {
+      if (!value(o.screenshot)) return std::nullopt;
+    } else {
+      error = "unknown option \"" + a + "\"";
+      return std::nullopt;
+    }
+  }
+  return o;
+}
+
+int runHeadless(const Options& options) {
+  Registry registry;
+  registerGameKinds(registry);
+  demo::registerDemoKinds(registry);
+
+  WorldConfig config;
+  config.assetRoot = options.assets.empty() ? std::filesystem::path(JR_DEFAULT_ASSET_DIR) : std::filesystem::path(options.assets);
+  const std::string dataDir = options.dataDir.empty() ? Store::defaultDataDir() : options.dataDir;
+  config.storePath = (std::filesystem::path(dataDir) / "prefs.db").string();
+  config.seed = options.seed;
+  std::unique_ptr<World> world;
+  try {
+    world = std::make_unique<World>(registry, config);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "jumprun: cannot start: %s\n", e.what());
+    return 1;
+  }
+
+  bool quit = false;
+  ScriptCommands commands;
+  commands.addEngineCommands(quit);
+  std::unique_ptr<ScriptPlayer> player;
+  if (!options.script.empty()) {
+    std::ifstream in(options.script, std::ios::binary);
+    if (!in) {
+      std::fprintf(stderr, "jumprun: cannot read the script %s\n", options.script.c_str());
+      return 2;
+    }
+    std::stringstream ss;
+    ss << in.rdbuf();
+    ScriptParseResult parsed = parseScript(ss.str(), options.script, commands);
+    if (!parsed.ok()) {
+      std::fprintf(stderr, "jumprun: script refused: %s\n", parsed.error.c_str());
+      return 2;
+    }
+    player = std::make_unique<ScriptPlayer>(commands, std::move(parsed.events));
+  }
+
+  if (world->buildList().empty()) {
+    std::fprintf(stderr, "jumprun: no scenes: %s/build.json is missing or empty\n", config.assetRoot.string().c_str());
+    return 1;
+  }
+  if (!world->loadScene(0)) return 1;
+  const int frames = options.frames >= 0 ? options.frames : (player ? -1 : 600);
+  for (int i = 0; frames < 0 || i < frames; ++i) {
+    if (player) player->applyDue(*world, world->time().unscaledTime());
+    if (quit) break;
+    world->frame(options.frameTime);
+    if (frames < 0 && player && player->finished() && !quit) {
+      // A script without "quit" ends a second after its last event.
+      for (int k = 0; k < static_cast<int>(1.f / options.frameTime); ++k) world->frame(options.frameTime);
+      break;
+    }
+  }
+  return 0;
+}
+
+}  // namespace jr
