@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <bit>
@@ -339,6 +340,23 @@ void makeStoreFile(const std::string& path) {
   for (int i = 0; i < 300; ++i) store.setString("Level_" + std::to_string(i), std::string(100, 'a' + i % 26));
 }
 
+// Writes a few values in a child process that ends without closing the store, so that they are
+// still in the write-ahead log and not yet in the main file.
+void leaveWritesInTheLog(const std::string& path) {
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    Log log;
+    log.setSink([](std::string_view) {});
+    auto* store = new Store(path, log);  // never closed: the process ends first
+    for (int i = 0; i < 5; ++i) store->setInt("EnteredLevel", i);
+    _exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+}
+
 struct Damage {
   const char* label;
   // Damages the store at `path` (which may not exist yet).
@@ -369,8 +387,18 @@ const Damage kDamages[] = {
        writeBytes(p + "-journal", garbage(600, 7));
      },
      "file is not a database"},
+    {"pages overwritten under writes still in the log",
+     [](const std::string& p) {
+       makeStoreFile(p);
+       leaveWritesInTheLog(p);
+       ASSERT_GT(fs::file_size(p + "-wal"), 0u);
+       overwriteInPlace(p, 4096, garbage(3 * 4096, 8));
+     },
+     "malformed"},
     {"a database whose prefs table has other columns",
-     [](const std::string& p) { execSql(p, "CREATE TABLE prefs(name TEXT, data BLOB); INSERT INTO prefs VALUES('a', x'00');"); },
+     [](const std::string& p) {
+       execSql(p, "CREATE TABLE prefs(name TEXT, data BLOB); INSERT INTO prefs VALUES('a', x'00');");
+     },
      "instead of (key, kind, value)"},
 };
 
@@ -398,12 +426,15 @@ TEST_P(StoreDamageTest, DamagedFileIsMovedAsideWithOneLogLineAndAnEmptyStoreOpen
   const std::set<std::string> aside = asideFiles(dir.path(), "store.db");
   const std::string asideName = mainAside(aside);
   ASSERT_TRUE(isAsideName(asideName, "store.db")) << asideName;
-  // Every file of the damaged store moved along, byte for byte, and nothing else appeared.
+  // Every file of the damaged store moved along and nothing else appeared; the database and its
+  // logs hold their bytes unchanged (the -shm index is rebuilt by any reader and holds no data).
   EXPECT_EQ(aside.size(), before.size());
   for (const auto& [suffix, bytes] : before) {
     const fs::path moved = dir.path() / (asideName + suffix);
     ASSERT_TRUE(fs::exists(moved)) << moved;
-    EXPECT_TRUE(readBytes(moved) == bytes) << moved << " does not hold the original bytes";
+    if (std::string(suffix) != "-shm") {
+      EXPECT_TRUE(readBytes(moved) == bytes) << moved << " does not hold the original bytes";
+    }
   }
 
   ASSERT_EQ(log.lines().size(), 1u);

@@ -1,0 +1,12 @@
+#include "fixture_kinds.h"
+
+namespace jr::test {
+
+std::vector<std::string>* Journal::sink = nullptr;
+
+void registerFixtureKinds(Registry& registry) {
+  registry.add<Journal>("Journal");
+  registry.add<Gadget>("Gadget");
+}
+
+}  // namespace jr::test
