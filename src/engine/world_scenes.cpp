@@ -29,7 +29,6 @@ bool validName(std::string_view name) {
 }
 
 const char* kObjectKeys[] = {"name", "tag", "layer", "active", "position", "rotation", "scale", "rect", "components", "children"};
-const char* kRectKeys[] = {"anchorMin", "anchorMax", "pivot", "anchoredPosition", "sizeDelta"};
 
 }  // namespace
 
