@@ -95,7 +95,8 @@ TextResult Resources::loadText(std::string_view name) const {
 
   std::FILE* f = std::fopen(file->c_str(), "rb");
   if (f == nullptr) {
-    result.error = "resource \"" + std::string(name) + "\": cannot open " + file->string() + ": " + std::strerror(errno);
+    result.error =
+        "resource \"" + std::string(name) + "\": cannot open " + file->string() + ": " + std::strerror(errno);
     return result;
   }
   std::string text;

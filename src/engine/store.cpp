@@ -50,7 +50,8 @@ bool isDamage(int rc) {
 // nothing could be kept); moving it aside helps.
 bool isUnreadable(int rc) {
   const int primary = rc & 0xff;
-  return primary == SQLITE_CANTOPEN || primary == SQLITE_IOERR || primary == SQLITE_PERM || primary == SQLITE_READONLY;
+  return primary == SQLITE_CANTOPEN || primary == SQLITE_IOERR || primary == SQLITE_PERM ||
+         primary == SQLITE_READONLY;
 }
 
 // Why the existing file at `path` cannot be a database ("" when it may be one): SQLite would open
@@ -121,7 +122,9 @@ struct Store::Connection {
   Connection() = default;
   Connection(const Connection&) = delete;
   Connection& operator=(const Connection&) = delete;
-  ~Connection() { close(true); }
+  // A connection dropped without close(true) (a failed opening, a damaged file) writes nothing
+  // more into the file.
+  ~Connection() { close(false); }
 
   // With checkpoint false, the write-ahead log is left as it is: nothing is written into the main
   // file (used before moving a damaged file aside).
@@ -196,12 +199,21 @@ std::string Store::openConnection(const std::string& file, bool& damaged) {
       return why;
     }
   }
+  // A connection that fails below has written nothing. When there was no write-ahead log with
+  // frames before, closing it normally removes the empty log and index it made and touches nothing
+  // else; otherwise the log is left exactly as found.
+  std::error_code sizeError;
+  const bool hadLogFrames = fs::file_size(file + "-wal", sizeError) > 0 && !sizeError;
   auto c = std::make_unique<Connection>();
+  const auto fail = [&](std::string error) {
+    c->close(!hadLogFrames);
+    return error;
+  };
   int rc = sqlite3_open_v2(file.c_str(), &c->db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
                            nullptr);
   if (rc != SQLITE_OK) {
     damaged = isDamage(rc) || isUnreadable(rc);
-    return c->error(rc);
+    return fail(c->error(rc));
   }
   sqlite3_extended_result_codes(c->db, 1);
   sqlite3_busy_timeout(c->db, kBusyTimeoutMs);
@@ -215,11 +227,11 @@ std::string Store::openConnection(const std::string& file, bool& damaged) {
   });
   if (rc != SQLITE_OK) {
     damaged = isDamage(rc) || isUnreadable(rc);
-    return c->lastError;
+    return fail(c->lastError);
   }
   if (verdict != "ok") {
     damaged = true;
-    return "integrity check failed: " + verdict;
+    return fail("integrity check failed: " + verdict);
   }
 
   // A prefs table of another shape: the file is a database, but not a store.
@@ -231,11 +243,11 @@ std::string Store::openConnection(const std::string& file, bool& damaged) {
   });
   if (rc != SQLITE_OK) {
     damaged = isDamage(rc) || isUnreadable(rc);
-    return c->lastError;
+    return fail(c->lastError);
   }
   if (!columns.empty() && columns != "key, kind, value") {
     damaged = true;
-    return "its prefs table has the columns (" + columns + ") instead of (key, kind, value)";
+    return fail("its prefs table has the columns (" + columns + ") instead of (key, kind, value)");
   }
 
   std::string mode;
@@ -248,7 +260,7 @@ std::string Store::openConnection(const std::string& file, bool& damaged) {
   if (rc == SQLITE_OK) rc = c->execRows(kSchema, [](sqlite3_stmt*) {});
   if (rc != SQLITE_OK) {
     damaged = isDamage(rc) || isUnreadable(rc);
-    return c->lastError;
+    return fail(c->lastError);
   }
   if (mode != "wal" && !memory_) {
     log_.write("store: " + inQuotes(file) + " runs in journal mode " + inQuotes(mode) +
@@ -267,7 +279,7 @@ std::string Store::openConnection(const std::string& file, bool& damaged) {
   };
   for (const auto& st : statements) {
     rc = sqlite3_prepare_v3(c->db, st.sql, -1, SQLITE_PREPARE_PERSISTENT, st.slot, nullptr);
-    if (rc != SQLITE_OK) return c->error(rc);
+    if (rc != SQLITE_OK) return fail(c->error(rc));
   }
   if (file != ":memory:" && sqlite3_db_readonly(c->db, "main") == 1) {
     log_.write("store: " + inQuotes(file) + " is read-only: its values can be read, changes will not be kept");
@@ -300,8 +312,8 @@ void Store::openOrRecover() {
   std::string moveError;
   const std::string aside = moveAside(moveError);
   if (aside.empty()) {
-    throw std::runtime_error("store: " + inQuotes(path_) + " is damaged or unreadable (" + error + ") and cannot be moved aside: " +
-                             moveError);
+    throw std::runtime_error("store: " + inQuotes(path_) + " is damaged or unreadable (" + error +
+                             ") and cannot be moved aside: " + moveError);
   }
   log_.write(movedAsideLine(path_, error, aside));
   const std::string freshError = openConnection(path_, damaged);
@@ -354,8 +366,8 @@ void Store::recoverWhileRunning(const std::string& error) {
     log_.write("store: cannot create a fresh database at " + inQuotes(path_) + " (" + freshError +
                "); settings are kept in memory only until the game restarts");
   } else {
-    log_.write("store: " + inQuotes(path_) + " is damaged or unreadable (" + error + ") and cannot be moved aside (" + moveError +
-               "); settings are kept in memory only until the game restarts");
+    log_.write("store: " + inQuotes(path_) + " is damaged or unreadable (" + error + ") and cannot be moved aside (" +
+               moveError + "); settings are kept in memory only until the game restarts");
   }
   memory_ = true;
   const std::string memoryError = openConnection(":memory:", damaged);

@@ -8,14 +8,20 @@
 // holding a value of another kind, answers the caller's default. Writes never throw: a failure
 // (disk full, read-only file) is logged with the key and the write is lost.
 //
-// A damaged file is never overwritten: it is moved aside to "<path>.damaged-<YYYYmmdd-HHMMSS>"
-// (with "-1", "-2", ... appended when that name is taken; its -wal/-shm/-journal files move along
-// and keep their suffixes), one log line names both paths and the SQLite error, and the store goes
-// on empty. This happens when the file is found damaged on opening and when a statement meets
-// damage while the game runs; in the second case the call is answered from the fresh store (a read
-// gives its default, a write is done once more).
+// A damaged file is never overwritten. A file that is not a database, fails SQLite's quick check,
+// holds a prefs table of another shape, or cannot be opened, is moved aside to
+// "<path>.damaged-<YYYYmmdd-HHMMSS>" (local time; "-1", "-2", ... appended when that name or one of
+// its companions is taken; the -wal/-shm/-journal files move along and keep their suffixes), one
+// log line names both paths and the SQLite error, and the store goes on empty. This happens on
+// opening, and when a statement meets damage (SQLITE_CORRUPT, SQLITE_NOTADB) while the game runs;
+// then the call is answered from the fresh store (a read gives its default, a write is done once
+// more). If the running store can be neither moved aside nor recreated, it logs that and keeps
+// values in memory until the program ends. A read-only file is used as it is (one log line at
+// opening; each write then fails and is logged).
 //
-// Not thread-safe: the game uses one store from the main thread.
+// The file (table prefs(key TEXT PRIMARY KEY, kind INTEGER NOT NULL, value), kind 0 int, 1 float,
+// 2 string) may be opened by other connections at the same time; a locked file is waited for up to
+// 2 s. Not thread-safe: the game uses one store from the main thread.
 
 #include <memory>
 #include <string>
