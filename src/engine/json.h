@@ -2,8 +2,14 @@
 // Scene, template and asset files are JSON; objects keep their keys in file order so that files
 // written back by the authoring tool read the way designers wrote them.
 
+#include <string>
+
 #include <nlohmann/json.hpp>
 
 namespace jr {
 using Json = nlohmann::ordered_json;
-}
+
+/// Two-space indented text with short arrays of numbers or strings kept on one line
+/// ("position": [0, 1.5, 0]), the form the shipped files use.
+std::string dumpForDesigners(const Json& j);
+}  // namespace jr

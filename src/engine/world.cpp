@@ -129,6 +129,7 @@ void World::componentAdded(Component& c) {
 }
 
 void World::enableComponent(Component& c) {
+  if (config_.editMode) return;
   SceneObject& o = *c.object_;
   if (c.destroyPending_ || !o.activeInHierarchy_) return;
   if (!c.created_) {
@@ -149,7 +150,7 @@ void World::enableComponent(Component& c) {
 }
 
 void World::disableComponent(Component& c) {
-  if (!c.enabledState_) return;
+  if (config_.editMode || !c.enabledState_) return;
   c.enabledState_ = false;
   removeFromLists(c);
   c.onDisable();
@@ -267,7 +268,7 @@ void World::processDestroy() {
 void World::destroyComponentNow(Component& c) {
   disableComponent(c);
   scheduler_.stopAll(c);
-  if (c.created_) c.onDestroy();
+  if (c.created_ && !config_.editMode) c.onDestroy();
   for (auto& s : systems_) s->componentDestroyed(c);
   auto& list = c.object_->components_;
   auto it = std::find_if(list.begin(), list.end(), [&c](auto& p) { return p.get() == &c; });
@@ -294,7 +295,7 @@ void World::destroyNow(SceneObject& root) {
   }
   for (SceneObject* o : tree) {
     for (auto& c : o->components_) {
-      if (c->created_) c->onDestroy();
+      if (c->created_ && !config_.editMode) c->onDestroy();
       for (auto& s : systems_) s->componentDestroyed(*c);
     }
   }

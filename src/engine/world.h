@@ -55,6 +55,9 @@ struct WorldConfig {
   float fixedDeltaTime = 0.02f;     ///< physics step in seconds
   int asyncLoadFrames = 3;          ///< frames an asynchronous load takes before it completes (0: at once)
   bool captureLog = false;          ///< keep log lines in memory (tests)
+  /// Editing, not playing (the authoring tool): objects and components are made, activated and
+  /// destroyed without any lifecycle hook; Reset() is the only game code that runs.
+  bool editMode = false;
 };
 
 /// One entry of the build list (assets/build.json).

@@ -210,6 +210,7 @@ void World::commitLoad(PendingLoad& load) {
     load.handle->done_ = true;
   }
   const int index = active_.buildIndex;
+  if (config_.editMode) return;
   for (SceneObject* o : allObjects()) {
     std::vector<Ref<Component>> comps;
     for (auto& c : o->components_) {

@@ -1,0 +1,140 @@
+// jumprun-scene: the level designer's tool.
+//
+//   jumprun-scene validate [FILE...]                 check every scene of the build list (and FILEs)
+//   jumprun-scene attach SCENE OBJECT KIND           add a component and run its attach-time set-up
+//   jumprun-scene run SCENE OBJECT KIND COMMAND      run a component's authoring command
+//   --assets DIR                                     another asset folder than the shipped one
+//
+// SCENE is a scene file (a path, or a path inside the asset folder); OBJECT is the object's path
+// in the scene ("Canvas/LevelPanel"). attach and run write the scene back in place; fields left at
+// their defaults are not written, everything else keeps its meaning.
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "engine/registry.h"
+#include "engine/world.h"
+#include "demo/demo_kinds.h"
+#include "engine/scene_checks.h"
+
+namespace jr {
+void registerGameKinds(Registry& registry);
+}
+
+namespace {
+
+int usage() {
+  std::fputs(
+      "usage: jumprun-scene validate [FILE...]\n"
+      "       jumprun-scene attach SCENE OBJECT KIND\n"
+      "       jumprun-scene run SCENE OBJECT KIND COMMAND\n"
+      "options: --assets DIR\n",
+      stderr);
+  return 2;
+}
+
+std::filesystem::path locate(const std::filesystem::path& assets, const std::string& scene) {
+  if (std::filesystem::exists(scene)) return scene;
+  return assets / scene;
+}
+
+/// Loads a scene for editing (no game hooks run), applies `edit`, and writes it back.
+int editScene(jr::World& world, const std::filesystem::path& file, const std::string& objectPath,
+              const std::function<bool(jr::SceneObject&)>& edit) {
+  jr::Json original;
+  jr::BuiltObjects built;
+  try {
+    original = jr::World::readJson(file, file.string());
+    built = world.buildFile(original, file.string(), false);
+  } catch (const jr::LoadError& e) {
+    std::fprintf(stderr, "jumprun-scene: %s\n", e.what());
+    return 1;
+  }
+  world.adopt(built);
+  const auto roots = world.rootsOf(world.activeScene().id);
+  jr::ObjectResolver resolver(roots);
+  jr::SceneObject* target = resolver.find(objectPath);
+  if (!target) {
+    std::fprintf(stderr, "jumprun-scene: %s: no object \"%s\"\n", file.string().c_str(), objectPath.c_str());
+    return 1;
+  }
+  if (!edit(*target)) return 1;
+  jr::Json out = world.saveObjects(world.rootsOf(world.activeScene().id));
+  if (original.contains("settings")) out["settings"] = original["settings"];
+  const auto tmp = file.string() + ".tmp";
+  {
+    std::ofstream os(tmp, std::ios::binary);
+    os << jr::dumpForDesigners(out);
+    if (!os) {
+      std::fprintf(stderr, "jumprun-scene: cannot write %s\n", tmp.c_str());
+      return 1;
+    }
+  }
+  std::filesystem::rename(tmp, file);
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::vector<std::string> args;
+  std::filesystem::path assets = JR_DEFAULT_ASSET_DIR;
+  for (int i = 1; i < argc; ++i) {
+    std::string a = argv[i];
+    if (a == "--assets" && i + 1 < argc) {
+      assets = argv[++i];
+    } else {
+      args.push_back(a);
+    }
+  }
+  if (args.empty()) return usage();
+  jr::Registry registry;
+  jr::registerGameKinds(registry);
+  jr::demo::registerDemoKinds(registry);
+  jr::WorldConfig config;
+  config.assetRoot = assets;
+  config.editMode = true;
+  config.captureLog = true;
+  jr::World world(registry, config);
+  world.log().setSink([](std::string_view line) { std::fprintf(stdout, "%.*s\n", static_cast<int>(line.size()), line.data()); });
+
+  const std::string& verb = args[0];
+  if (verb == "validate") {
+    std::vector<std::filesystem::path> files;
+    for (const auto& e : world.buildList()) files.push_back(assets / e.file);
+    for (size_t i = 1; i < args.size(); ++i) files.push_back(args[i]);
+    jr::SceneValidator validator;
+    const std::vector<jr::SceneProblem> problems = validator.validate(world, files);
+    for (const auto& p : problems) std::printf("%s\n", p.text().c_str());
+    std::printf("%zu scene(s) checked, %zu problem(s)\n", files.size(), problems.size());
+    return problems.empty() ? 0 : 1;
+  }
+  if (verb == "attach" && args.size() == 4) {
+    return editScene(world, locate(assets, args[1]), args[2], [&](jr::SceneObject& o) {
+      jr::Component* c = o.addComponent(args[3]);
+      if (!c) return false;
+      c->Reset();
+      return true;
+    });
+  }
+  if (verb == "run" && args.size() == 5) {
+    return editScene(world, locate(assets, args[1]), args[2], [&](jr::SceneObject& o) {
+      jr::Component* c = o.getComponent(args[3]);
+      if (!c) {
+        std::fprintf(stderr, "jumprun-scene: \"%s\" has no %s\n", args[2].c_str(), args[3].c_str());
+        return false;
+      }
+      const jr::CommandInfo* cmd = c->kind().findCommand(args[4]);
+      if (!cmd) {
+        std::fprintf(stderr, "jumprun-scene: %s has no authoring command \"%s\"\n", args[3].c_str(), args[4].c_str());
+        return false;
+      }
+      cmd->run(*c);
+      return true;
+    });
+  }
+  return usage();
+}
