@@ -50,6 +50,14 @@ inline constexpr std::uint32_t Frame = 1u << 0;
 inline constexpr std::uint32_t Step = 1u << 1;
 inline constexpr std::uint32_t LateFrame = 1u << 2;
 inline constexpr std::uint32_t SceneLoaded = 1u << 3;
+// Pointer hooks a kind overrides; the UI sends an event to the nearest object up the hierarchy
+// that has an enabled component handling it.
+inline constexpr std::uint32_t PointerDown = 1u << 4;
+inline constexpr std::uint32_t PointerUp = 1u << 5;
+inline constexpr std::uint32_t PointerClick = 1u << 6;
+inline constexpr std::uint32_t BeginDrag = 1u << 7;
+inline constexpr std::uint32_t Drag = 1u << 8;
+inline constexpr std::uint32_t EndDrag = 1u << 9;
 }  // namespace hooks
 
 class Component : public EngineObject {
@@ -68,6 +76,8 @@ class Component : public EngineObject {
   void setEnabled(bool on);
   /// Enabled, on an object that is active in the hierarchy, and created.
   bool isActiveAndEnabled() const { return enabledState_; }
+  /// Whether onCreate has run (it runs once, when the object is first active).
+  bool created() const { return created_; }
 
   // Hooks (see the list above).
   virtual void onCreate() {}

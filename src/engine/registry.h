@@ -137,6 +137,12 @@ constexpr std::uint32_t hookMask() {
   if constexpr (!std::is_same_v<decltype(&T::onStep), decltype(&Component::onStep)>) m |= hooks::Step;
   if constexpr (!std::is_same_v<decltype(&T::onLateFrame), decltype(&Component::onLateFrame)>) m |= hooks::LateFrame;
   if constexpr (!std::is_same_v<decltype(&T::onSceneLoaded), decltype(&Component::onSceneLoaded)>) m |= hooks::SceneLoaded;
+  if constexpr (!std::is_same_v<decltype(&T::onPointerDown), decltype(&Component::onPointerDown)>) m |= hooks::PointerDown;
+  if constexpr (!std::is_same_v<decltype(&T::onPointerUp), decltype(&Component::onPointerUp)>) m |= hooks::PointerUp;
+  if constexpr (!std::is_same_v<decltype(&T::onPointerClick), decltype(&Component::onPointerClick)>) m |= hooks::PointerClick;
+  if constexpr (!std::is_same_v<decltype(&T::onBeginDrag), decltype(&Component::onBeginDrag)>) m |= hooks::BeginDrag;
+  if constexpr (!std::is_same_v<decltype(&T::onDrag), decltype(&Component::onDrag)>) m |= hooks::Drag;
+  if constexpr (!std::is_same_v<decltype(&T::onEndDrag), decltype(&Component::onEndDrag)>) m |= hooks::EndDrag;
   return m;
 }
 template <class T>
