@@ -6,9 +6,12 @@
 #include <sstream>
 
 #include "demo/demo_kinds.h"
+#include "engine/input.h"
 #include "engine/registry.h"
+#include "engine/render.h"
 #include "engine/script.h"
 #include "engine/world.h"
+#include "host/simulated_host.h"
 
 namespace jr {
 
@@ -24,7 +27,8 @@ bool parseNumber(const std::string& s, T& out) {
 
 std::string usage() {
   return "usage: jumprun [--headless] [--frames N] [--script FILE] [--data-dir DIR] [--seed N]\n"
-         "               [--assets DIR] [--frame-time SECONDS] [--host FILE | --no-host] [--screenshot FILE]\n";
+         "               [--assets DIR] [--frame-time SECONDS] [--host FILE | --no-host] [--screenshot FILE]\n"
+         "               [--record FILE]\n";
 }
 
 std::optional<Options> parseOptions(int argc, char** argv, std::string& error) {
@@ -76,6 +80,8 @@ std::optional<Options> parseOptions(int argc, char** argv, std::string& error) {
       if (!value(o.host)) return std::nullopt;
     } else if (a == "--screenshot") {
       if (!value(o.screenshot)) return std::nullopt;
+    } else if (a == "--record") {
+      if (!value(o.record)) return std::nullopt;
     } else {
       error = "unknown option \"" + a + "\"";
       return std::nullopt;
@@ -102,9 +108,22 @@ int runHeadless(const Options& options) {
     return 1;
   }
 
+  // Input, sound, rendering and UI models exist headless too; scenes may set their sky.
+  installPresentationSystems(*world);
+
+  // The host activity: the desktop simulator configured by the shipped host.json unless another
+  // file is named; none at all with --no-host. A configuration that cannot be used is logged and
+  // the game plays without a host.
+  if (!options.noHost) {
+    const std::filesystem::path hostFile =
+        options.host.empty() ? config.assetRoot / "host.json" : std::filesystem::path(options.host);
+    installSimulatedHost(*world, hostFile);
+  }
+
   bool quit = false;
   ScriptCommands commands;
   commands.addEngineCommands(quit);
+  addInputCommands(commands);
   std::unique_ptr<ScriptPlayer> player;
   if (!options.script.empty()) {
     std::ifstream in(options.script, std::ios::binary);

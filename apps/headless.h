@@ -16,6 +16,7 @@ struct Options {
   std::uint32_t seed = 1;     ///< --seed N
   float frameTime = 1.f / 60.f;  ///< --frame-time S: simulated seconds per headless frame
   std::string screenshot;     ///< --screenshot FILE (window only)
+  std::string record;         ///< --record FILE: the window session's input as a script (window only)
   std::string host;           ///< --host FILE
   bool noHost = false;        ///< --no-host
   bool help = false;

@@ -1,9 +1,12 @@
-// jumprun: plays the game. For now every run is headless (the window comes with the desktop
-// front-end).
+// jumprun: plays the game in a window, or headless with --headless (and always headless when the
+// program was built without the desktop front-end).
 
 #include <cstdio>
 
 #include "headless.h"
+#ifdef JR_HAVE_DESKTOP
+#include "window_main.h"
+#endif
 
 int main(int argc, char** argv) {
   std::string error;
@@ -16,5 +19,11 @@ int main(int argc, char** argv) {
     std::fputs(jr::usage().c_str(), stdout);
     return 0;
   }
-  return jr::runHeadless(*options);
+  if (options->headless) return jr::runHeadless(*options);
+#ifdef JR_HAVE_DESKTOP
+  return jr::runWindow(*options);
+#else
+  std::fprintf(stderr, "jumprun: this build has no window (SDL2 and OpenGL were not found); run with --headless\n");
+  return 1;
+#endif
 }

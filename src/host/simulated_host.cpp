@@ -1,0 +1,224 @@
+#include "host/simulated_host.h"
+
+#include <cmath>
+#include <fstream>
+#include <sstream>
+
+#include "engine/load_context.h"
+#include "engine/world.h"
+
+namespace jr {
+
+namespace {
+
+std::string lineColumn(std::string_view text, std::size_t offset) {
+  std::size_t line = 1, col = 1;
+  for (std::size_t i = 0; i < offset && i < text.size(); ++i) {
+    if (text[i] == '\n') {
+      ++line;
+      col = 1;
+    } else {
+      ++col;
+    }
+  }
+  return "line " + std::to_string(line) + ", column " + std::to_string(col);
+}
+
+const char* typeName(const Json& j) {
+  switch (j.type()) {
+    case Json::value_t::null: return "null";
+    case Json::value_t::boolean: return "true or false";
+    case Json::value_t::string: return "a string";
+    case Json::value_t::array: return "an array";
+    case Json::value_t::object: return "an object";
+    default: return "a number";
+  }
+}
+
+struct Reader {
+  const std::string& file;
+  [[noreturn]] void fail(const std::string& at, const std::string& problem) const { throw LoadError(file, at, problem); }
+
+  float seconds(const Json& j, const std::string& at) const {
+    if (!j.is_number()) fail(at, std::string("expected seconds (a number), got ") + typeName(j));
+    const double v = j.get<double>();
+    if (!std::isfinite(v) || v < 0) fail(at, "expected seconds of at least 0");
+    return static_cast<float>(v);
+  }
+  int argCount(const Json& j, const std::string& at) const {
+    if (!j.is_number_integer() || j.get<long long>() < 0 || j.get<long long>() > 3) {
+      fail(at, "expected a number of strings from 0 to 3");
+    }
+    return static_cast<int>(j.get<long long>());
+  }
+  std::optional<std::string> answer(const Json& j, const std::string& at) const {
+    if (j.is_null()) return std::nullopt;
+    if (!j.is_string()) fail(at, std::string("expected the answer string or null, got ") + typeName(j));
+    return j.get<std::string>();
+  }
+};
+
+std::string quoteArg(const std::string& s) {
+  std::string out = "\"";
+  for (char c : s) {
+    if (c == '"' || c == '\\') out += '\\';
+    out += c;
+  }
+  return out + "\"";
+}
+
+std::string callText(const std::string& method, const std::vector<std::string>& args) {
+  std::string out = method + "(";
+  for (std::size_t i = 0; i < args.size(); ++i) out += (i ? ", " : "") + quoteArg(args[i]);
+  return out + ")";
+}
+
+}  // namespace
+
+SimulatedHostConfig SimulatedHostConfig::parse(std::string_view text, const std::string& fileName) {
+  Json j;
+  try {
+    j = Json::parse(text.begin(), text.end());
+  } catch (const Json::parse_error& e) {
+    std::string what = e.what();
+    if (auto pos = what.find("syntax error"); pos != std::string::npos) what = what.substr(pos);
+    throw LoadError(fileName, lineColumn(text, e.byte > 0 ? e.byte - 1 : 0), what);
+  }
+  const Reader r{fileName};
+  if (!j.is_object()) r.fail("/", std::string("expected an object, got ") + typeName(j));
+  SimulatedHostConfig c;
+  bool haveMethods = false;
+  for (auto it = j.begin(); it != j.end(); ++it) {
+    const std::string& key = it.key();
+    const Json& v = it.value();
+    const std::string at = "/" + key;
+    if (key == "methods") {
+      if (!v.is_object()) r.fail(at, std::string("expected an object of method names, got ") + typeName(v));
+      haveMethods = true;
+      for (auto m = v.begin(); m != v.end(); ++m) {
+        const std::string mat = at + "/" + m.key();
+        if (m.key().empty()) r.fail(mat, "a method needs a name");
+        if (m.value().is_array()) {
+          if (m.value().empty()) r.fail(mat, "expected at least one number of strings");
+          for (std::size_t i = 0; i < m.value().size(); ++i) {
+            c.methods.insert({m.key(), r.argCount(m.value()[i], mat + "/" + std::to_string(i))});
+          }
+        } else {
+          c.methods.insert({m.key(), r.argCount(m.value(), mat)});
+        }
+      }
+    } else if (key == "email") {
+      c.email = r.answer(v, at);
+    } else if (key == "moreGame") {
+      c.moreGame = r.answer(v, at);
+    } else if (key == "policy") {
+      c.policy = r.answer(v, at);
+    } else if (key == "answerDelay") {
+      c.answerDelay = r.seconds(v, at);
+    } else if (key == "video") {
+      if (!v.is_object()) r.fail(at, std::string("expected {\"seconds\": ..., \"rewards\": ...}, got ") + typeName(v));
+      for (auto f = v.begin(); f != v.end(); ++f) {
+        const std::string fat = at + "/" + f.key();
+        if (f.key() == "seconds") {
+          c.videoSeconds = r.seconds(f.value(), fat);
+        } else if (f.key() == "rewards") {
+          if (!f.value().is_boolean()) r.fail(fat, std::string("expected true or false, got ") + typeName(f.value()));
+          c.videoRewards = f.value().get<bool>();
+        } else {
+          r.fail(fat, "unknown key (known: seconds, rewards)");
+        }
+      }
+    } else {
+      r.fail(at, "unknown key (known: methods, email, moreGame, policy, video, answerDelay)");
+    }
+  }
+  if (!haveMethods) r.fail("/", "missing \"methods\" (the host methods that exist)");
+  return c;
+}
+
+SimulatedHostConfig SimulatedHostConfig::load(const std::filesystem::path& file) {
+  const std::string shown = file.string();
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(file, ec)) throw LoadError(shown, "", "no such file");
+  std::ifstream in(file, std::ios::binary);
+  if (!in) throw LoadError(shown, "", "cannot open the file");
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return parse(ss.str(), shown);
+}
+
+SimulatedHost::SimulatedHost(World& world, SimulatedHostConfig config) : world_(world), config_(std::move(config)) {
+  world_.system<SimulatedHostClock>();
+}
+
+HostRef SimulatedHost::playerClass() {
+  ++live_;
+  return HostRef(this, nextId_++);
+}
+
+HostRef SimulatedHost::currentActivity(const HostRef&) {
+  ++live_;
+  return HostRef(this, nextId_++);
+}
+
+void SimulatedHost::release(std::uint64_t, void*) { --live_; }
+
+void SimulatedHost::callVoid(const HostRef&, const std::string& method, const std::vector<std::string>& args) {
+  const int count = static_cast<int>(args.size());
+  if (!config_.methods.count({method, count})) {
+    world_.log().write("host: " + callText(method, args) + " - no such method");
+    throw HostError("the simulated host has no method " + method + " taking " + std::to_string(count) + " strings");
+  }
+  world_.log().write("host: " + callText(method, args));
+  if (count != 3) return;
+  const std::optional<std::string>* answer = nullptr;
+  if (method == "SetEmail") answer = &config_.email;
+  else if (method == "SetMoreGame") answer = &config_.moreGame;
+  else if (method == "SetPolicy") answer = &config_.policy;
+  if (answer) {
+    if (*answer) answerLater(config_.answerDelay, false, args[0], args[1], **answer);
+  } else if (method == "ShowVideo") {
+    answerLater(config_.videoSeconds + config_.answerDelay, true, args[0], args[1], args[2]);
+  }
+}
+
+void SimulatedHost::answerLater(double after, bool video, std::string object, std::string method, std::string value) {
+  pending_.push_back({world_.time().unscaledTime() + after, video, std::move(object), std::move(method), std::move(value)});
+}
+
+void SimulatedHost::update() {
+  const double now = world_.time().unscaledTime() + 1e-9;
+  std::vector<Pending> keep;
+  for (Pending& p : pending_) {
+    if (p.dueAt > now) {
+      keep.push_back(std::move(p));
+      continue;
+    }
+    if (p.video && !config_.videoRewards) {
+      world_.log().write("host: video closed without a reward");
+      continue;
+    }
+    world_.log().write("host: answer " + p.object + "." + p.method + "(" + quoteArg(p.value) + ")");
+    world_.hostMessages().post(std::move(p.object), std::move(p.method), std::move(p.value));
+  }
+  pending_ = std::move(keep);
+}
+
+void SimulatedHostClock::endFrame() {
+  if (auto* host = dynamic_cast<SimulatedHost*>(&world().host())) host->update();
+}
+
+bool installSimulatedHost(World& world, const std::filesystem::path& file) {
+  try {
+    SimulatedHostConfig config = SimulatedHostConfig::load(file);
+    world.setHost(std::make_unique<SimulatedHost>(world, std::move(config)));
+    world.log().write("Host simulator: " + file.string());
+    return true;
+  } catch (const LoadError& e) {
+    world.setHost(nullptr);
+    world.log().write(std::string("Host simulator off: ") + e.what() + "; playing without a host");
+    return false;
+  }
+}
+
+}  // namespace jr
