@@ -414,10 +414,14 @@ void World::deliverHostMessage(const HostMessage& m) {
   for (auto& r : comps) {
     Component* c = r.get();
     if (!c || c->destroyPending_) continue;
-    if (const MethodInfo* ms = c->kind().findMethod(m.method, ArgType::String)) {
+    // With the string, or with nothing when the method takes none; a method offered both ways
+    // gets nothing for an empty string.
+    const MethodInfo* ms = c->kind().findMethod(m.method, ArgType::String);
+    const MethodInfo* m0 = c->kind().findMethod(m.method, ArgType::None);
+    if (ms && !(m0 && m.value.empty())) {
       ms->call(*c, Value{m.value});
       delivered = true;
-    } else if (const MethodInfo* m0 = c->kind().findMethod(m.method, ArgType::None)) {
+    } else if (m0) {
       m0->call(*c, Value{});
       delivered = true;
     }

@@ -205,7 +205,9 @@ class World {
   /// Calls `method` on every component of `object` that has it (with `argument`, or without one
   /// when the method takes none). Logs when no component has it.
   void sendMessage(SceneObject& object, std::string_view method, const Value& argument = {});
-  /// Delivers one host message now (normally done by the frame loop).
+  /// Delivers one host message now (normally done by the frame loop): to every component of the
+  /// active object of that name with a registered method of that name, with the string (or
+  /// without it when the method takes none, or takes both forms and the string is empty).
   void deliverHostMessage(const HostMessage& message);
 
   // Used by SceneObject and Component.

@@ -159,8 +159,11 @@ void World::finishPendingLoad() {
   if (!pending_) return;
   if (pending_->handle && pending_->framesLeft > 0) {
     --pending_->framesLeft;
+    // Ready to switch in reads exactly 0.9 (a full bar for loading screens that round it up).
     pending_->handle->progress_ =
-        0.9f * static_cast<float>(pending_->framesTotal - pending_->framesLeft) / static_cast<float>(pending_->framesTotal);
+        pending_->framesLeft == 0
+            ? 0.9f
+            : 0.9f * static_cast<float>(pending_->framesTotal - pending_->framesLeft) / static_cast<float>(pending_->framesTotal);
     return;
   }
   auto load = std::move(pending_);

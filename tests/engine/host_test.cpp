@@ -15,8 +15,12 @@ class Receiver : public Component {
   void RewardCallBack() { got.push_back("RewardCallBack"); }
   void setEmail(std::string v) { got.push_back("setEmail " + v); }
   void Count(int) { got.push_back("Count"); }
+  void ShowTip() { got.push_back("ShowTip()"); }
+  void ShowTip(std::string info) { got.push_back("ShowTip(" + info + ")"); }
   static void reflect(KindBuilder<Receiver>& k) {
     k.method("RewardCallBack", &Receiver::RewardCallBack).method("setEmail", &Receiver::setEmail).method("Count", &Receiver::Count);
+    k.method("ShowTip", static_cast<void (Receiver::*)()>(&Receiver::ShowTip));
+    k.method("ShowTip", static_cast<void (Receiver::*)(std::string)>(&Receiver::ShowTip));
   }
 };
 
@@ -55,6 +59,13 @@ TEST_F(HostMessageTest, MessagesFromOtherThreadsArriveAtTheNextFrameOnTheMainThr
   EXPECT_TRUE(r->got.empty());
   tw->frame(0.02f);
   EXPECT_EQ(r->got, (std::vector<std::string>{"RewardCallBack", "setEmail 1234567890"}));
+}
+
+TEST_F(HostMessageTest, AMethodOfferedWithAndWithoutAStringGetsNothingForAnEmptyString) {
+  tw->deliverHostMessage({"QV_RewardManager", "ShowTip", ""});
+  tw->deliverHostMessage({"QV_RewardManager", "ShowTip", "健康"});
+  tw->deliverHostMessage({"QV_RewardManager", "setEmail", ""});
+  EXPECT_EQ(r->got, (std::vector<std::string>{"ShowTip()", "ShowTip(健康)", "setEmail "}));
 }
 
 TEST_F(HostMessageTest, UnknownObjectsMethodsAndNonStringMethodsAreLoggedAndIgnored) {

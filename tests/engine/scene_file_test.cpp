@@ -176,6 +176,7 @@ TEST_F(SceneFileTest, AsyncLoadReportsProgressOverFramesThenSwitches) {
   const std::vector<float> expected{0.f, 0.3f, 0.6f, 0.9f, 1.f};
   ASSERT_EQ(progress.size(), expected.size());
   for (size_t i = 0; i < expected.size(); ++i) EXPECT_NEAR(progress[i], expected[i], 1e-6f) << i;
+  EXPECT_EQ(progress[3], 0.9f);  // ready reads exactly 0.9
   EXPECT_EQ(world().find("Old"), nullptr);
   EXPECT_NE(world().find("New"), nullptr);
   EXPECT_TRUE(world().activeScene().loaded);
