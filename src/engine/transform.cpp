@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "engine/scene_object.h"
+#include "engine/world.h"
 
 namespace jr {
 
@@ -32,6 +33,7 @@ void Transform::refresh() const {
 
 void Transform::markChanged() {
   ++changeCount_;
+  owner_.world().noteTransformChange();
   if (dirty_) {
     // Already dirty: the subtree is dirty too, but its counters must still move on.
     for (Transform* c : children_) c->markChanged();

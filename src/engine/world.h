@@ -210,8 +210,12 @@ class World {
   /// without it when the method takes none, or takes both forms and the string is empty).
   void deliverHostMessage(const HostMessage& message);
 
-  // Used by SceneObject and Component.
+  /// Grows whenever any transform of this world changes (a cheap "did anything move?" test).
+  std::uint64_t transformChanges() const { return transformChanges_; }
+
+  // Used by SceneObject, Transform and Component.
   bool tearingDown() const { return tearingDown_; }
+  void noteTransformChange() { ++transformChanges_; }
   void componentAdded(Component& c);
   void setEnabled(Component& c, bool on);
   void refreshActive(SceneObject& object);
@@ -298,6 +302,7 @@ class World {
   };
   std::unordered_map<std::string, SettingEntry> settings_;
   bool tearingDown_ = false;
+  std::uint64_t transformChanges_ = 0;
 };
 
 }  // namespace jr

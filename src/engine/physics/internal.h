@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/physics/character_controller.h"
@@ -46,6 +47,7 @@ struct Body {
   btCollisionObject object;
   btVector3 aabbMin{0, 0, 0}, aabbMax{0, 0, 0};  // exact world bounds of `shape`
   btVector3 fatMin{0, 0, 0}, fatMax{0, 0, 0};    // the bounds the broadphase holds (contain the exact ones)
+  std::uint64_t poseVersion = 0;                 // grows each time the pose or shape is rebuilt
 
   /// Solid colliders block moves and are what triggers report; character controllers always are.
   bool solid() const { return character || !collider->isTrigger; }
@@ -120,6 +122,13 @@ struct PhysicsWorld::Impl {
 
   std::vector<std::unique_ptr<physics_detail::Body>> bodies;
   std::vector<physics_detail::SyncEntry> sync;  // parallel to bodies
+  std::uint64_t syncedTransformChanges = ~std::uint64_t{0};  // the world's count at the last full walk
+  /// Trigger overlap tests of the last step, reused for pairs where neither body moved since.
+  struct OverlapMemo {
+    std::uint64_t triggerSerial = 0, otherSerial = 0, triggerVersion = 0, otherVersion = 0;
+    bool overlapping = false;
+  };
+  std::unordered_map<std::uint64_t, OverlapMemo> overlapMemo, overlapMemoNext;
   std::uint64_t nextSerial = 1;
   std::size_t insertsSinceOptimize = 0;
 

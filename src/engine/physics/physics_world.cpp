@@ -260,13 +260,17 @@ PhysicsWorld::Impl::~Impl() {
 }
 
 void PhysicsWorld::Impl::syncAll() {
-  // Every query pays for this walk: one read of a change counter per collider (about a
-  // nanosecond each, as the transforms lie all over the heap).
-  for (auto& e : sync) {
-    const std::uint64_t count = e.transform->changeCount();
-    if (count != e.seen) {
-      e.seen = count;
-      updatePose(*e.body);
+  // When no transform of the world changed since the last walk, nothing can have moved. Otherwise
+  // one read of a change counter per collider finds the ones that did.
+  const std::uint64_t changes = owner.transformChanges();
+  if (changes != syncedTransformChanges) {
+    syncedTransformChanges = changes;
+    for (auto& e : sync) {
+      const std::uint64_t count = e.transform->changeCount();
+      if (count != e.seen) {
+        e.seen = count;
+        updatePose(*e.body);
+      }
     }
   }
   // Bodies inserted one by one (a scene load) leave the tree unbalanced; rebuild it once.
@@ -279,6 +283,7 @@ void PhysicsWorld::Impl::syncAll() {
 }
 
 void PhysicsWorld::Impl::updatePose(Body& b) {
+  ++b.poseVersion;
   const ColliderShape s = b.collider->shape();
   const Transform& t = *b.transform;
   const Vector3 raw = t.lossyScale();
@@ -480,6 +485,7 @@ void PhysicsWorld::markGeometryChanged(Collider& c) {
   if (!c.body_) return;
   auto& e = impl_->sync[c.body_->index];
   e.seen = e.transform->changeCount() - 1;  // differs from the count, so the next sync rebuilds it
+  impl_->syncedTransformChanges = ~std::uint64_t{0};
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -529,11 +535,24 @@ void PhysicsWorld::physicsStep(float /*dt*/) {
     I.query(t.aabbMin, t.aabbMax, I.candidates);
     for (Body* o : I.candidates) {
       if (o == &t || !o->solid() || &o->collider->object() == &t.collider->object()) continue;
-      const Proximity p = physics_detail::proximity(*t.shape, t.object.getWorldTransform(), *o->shape,
-                                                    o->object.getWorldTransform(), 0.f);
-      if (p.valid && p.distance < 0) I.found.push_back({t.serial, o->serial, t.collider, o->collider, false});
+      // The exact test is the costly part; a pair where neither body moved keeps last step's answer.
+      const std::uint64_t key = t.serial * 0x9E3779B97F4A7C15ull ^ o->serial;
+      bool overlapping;
+      auto memo = I.overlapMemo.find(key);
+      if (memo != I.overlapMemo.end() && memo->second.triggerSerial == t.serial && memo->second.otherSerial == o->serial &&
+          memo->second.triggerVersion == t.poseVersion && memo->second.otherVersion == o->poseVersion) {
+        overlapping = memo->second.overlapping;
+      } else {
+        const Proximity p = physics_detail::proximity(*t.shape, t.object.getWorldTransform(), *o->shape,
+                                                      o->object.getWorldTransform(), 0.f);
+        overlapping = p.valid && p.distance < 0;
+      }
+      I.overlapMemoNext[key] = {t.serial, o->serial, t.poseVersion, o->poseVersion, overlapping};
+      if (overlapping) I.found.push_back({t.serial, o->serial, t.collider, o->collider, false});
     }
   }
+  I.overlapMemo.swap(I.overlapMemoNext);
+  I.overlapMemoNext.clear();
   std::sort(I.found.begin(), I.found.end());
 
   // Merge with the pairs of the last step: exits, enters, stays.
