@@ -5,7 +5,6 @@
 #include <fstream>
 #include <sstream>
 
-#include "demo/demo_kinds.h"
 #include "engine/input.h"
 #include "engine/registry.h"
 #include "engine/render.h"
@@ -93,7 +92,6 @@ std::optional<Options> parseOptions(int argc, char** argv, std::string& error) {
 int runHeadless(const Options& options) {
   Registry registry;
   registerGameKinds(registry);
-  demo::registerDemoKinds(registry);
 
   WorldConfig config;
   config.assetRoot = options.assets.empty() ? std::filesystem::path(JR_DEFAULT_ASSET_DIR) : std::filesystem::path(options.assets);

@@ -16,12 +16,13 @@
 #include <vector>
 
 #include "engine/registry.h"
-#include "engine/world.h"
-#include "demo/demo_kinds.h"
+#include "engine/render.h"
 #include "engine/scene_checks.h"
+#include "engine/world.h"
 
 namespace jr {
 void registerGameKinds(Registry& registry);
+void addGameSceneChecks(SceneValidator& validator);
 }
 
 namespace {
@@ -93,12 +94,13 @@ int main(int argc, char** argv) {
   if (args.empty()) return usage();
   jr::Registry registry;
   jr::registerGameKinds(registry);
-  jr::demo::registerDemoKinds(registry);
   jr::WorldConfig config;
   config.assetRoot = assets;
   config.editMode = true;
   config.captureLog = true;
   jr::World world(registry, config);
+  // Scene settings (the sky) and the UI, render and audio models are known to the loader.
+  jr::installPresentationSystems(world);
   world.log().setSink([](std::string_view line) { std::fprintf(stdout, "%.*s\n", static_cast<int>(line.size()), line.data()); });
 
   const std::string& verb = args[0];
@@ -107,6 +109,7 @@ int main(int argc, char** argv) {
     for (const auto& e : world.buildList()) files.push_back(assets / e.file);
     for (size_t i = 1; i < args.size(); ++i) files.push_back(args[i]);
     jr::SceneValidator validator;
+    jr::addGameSceneChecks(validator);
     const std::vector<jr::SceneProblem> problems = validator.validate(world, files);
     for (const auto& p : problems) std::printf("%s\n", p.text().c_str());
     std::printf("%zu scene(s) checked, %zu problem(s)\n", files.size(), problems.size());

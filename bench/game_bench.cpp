@@ -1,0 +1,64 @@
+// The whole game headless: the playthrough script of the e2e tests (launch to the tutorial's
+// finish, about 83 s of game time) and the load of every shipped scene.
+//
+// Goals: the playthrough simulates at least 500 s of game time per second of wall time (the
+// counter game_s_per_wall_s); loading any shipped scene takes under 10 ms.
+
+#include <benchmark/benchmark.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "e2e/playthrough.h"
+
+namespace {
+
+const std::filesystem::path kAssets = JR_ASSET_DIR;
+const std::filesystem::path kScript = std::filesystem::path(JR_E2E_DIR) / "playthrough.script";
+
+std::filesystem::path freshDataDir() {
+  const auto dir = std::filesystem::temp_directory_path() / ("jr_game_bench_" + std::to_string(::getpid()));
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  return dir;
+}
+
+void BM_WholeGamePlaythrough(benchmark::State& state) {
+  double gameSeconds = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    const auto data = freshDataDir();
+    auto game = std::make_unique<jr::e2e::Playthrough>(kAssets, data);
+    state.ResumeTiming();
+    const std::string error = game->run(kScript);
+    if (!error.empty()) state.SkipWithError(error.c_str());
+    gameSeconds += game->world().time().unscaledTime();
+    state.PauseTiming();
+    game.reset();
+    std::filesystem::remove_all(data);
+    state.ResumeTiming();
+  }
+  state.counters["game_s_per_wall_s"] = benchmark::Counter(gameSeconds, benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_WholeGamePlaythrough)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+/// Loading build index N: the scene switch at the start of the next frame, with its creation and
+/// first-frame hooks (one frame of 1/60 s).
+void BM_LoadShippedScene(benchmark::State& state) {
+  const auto data = freshDataDir();
+  jr::e2e::Playthrough game(kAssets, data);
+  jr::World& w = game.world();
+  const int index = static_cast<int>(state.range(0));
+  state.SetLabel(w.buildList().at(static_cast<size_t>(index)).name);
+  for (auto _ : state) {
+    if (!w.loadScene(index)) state.SkipWithError("the scene did not load");
+    w.frame(1.f / 60.f);
+  }
+  std::filesystem::remove_all(data);
+}
+BENCHMARK(BM_LoadShippedScene)->DenseRange(0, 5)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,92 @@
+#include "e2e/playthrough.h"
+
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+#include "engine/input.h"
+#include "engine/render.h"
+#include "engine/script.h"
+#include "flow/level_manager.h"
+#include "host/host_kinds.h"
+#include "host/simulated_host.h"
+#include "level/save_script.h"
+#include "level/terminal_script.h"
+#include "panels/bad_word_test.h"
+#include "panels/play_video_icon.h"
+#include "panels/qv_canvas_controller.h"
+#include "panels/qv_pause_panel_manager.h"
+#include "player/camera_controller.h"
+#include "player/click_event.h"
+#include "player/player_controller.h"
+#include "settings/bgm_manager.h"
+#include "settings/qv_bgm_manager.h"
+
+namespace jr {
+void registerGameKinds(Registry& registry);
+}
+
+namespace jr::e2e {
+
+void resetGameStatics() {
+  PlayerController::resetStatics();
+  CameraController::resetStatics();
+  ClickEvent::resetStatics();
+  SaveScript::resetStatics();
+  TerminalScript::resetStatics();
+  LevelManager::resetStatics();
+  resetHostStatics();
+  QV_CanvasController::resetStatics();
+  QV_PausePanelManager::resetStatics();
+  PlayVideoIcon::resetStatics();
+  BadWordTest::resetStatics();
+  BGMManager::resetStatics();
+  QV_BgmManager::resetStatics();
+}
+
+Playthrough::Playthrough(const std::filesystem::path& assets, const std::filesystem::path& dataDir, std::uint32_t seed) {
+  resetGameStatics();
+  registerGameKinds(registry_);
+  WorldConfig config;
+  config.assetRoot = assets;
+  config.storePath = (dataDir / "prefs.db").string();
+  config.seed = seed;
+  config.captureLog = true;
+  world_ = std::make_unique<World>(registry_, config);
+  world_->log().setSink([](std::string_view) {});
+  installPresentationSystems(*world_);
+  if (!installSimulatedHost(*world_, assets / "host.json"))
+    throw std::runtime_error("the host simulator refused " + (assets / "host.json").string());
+}
+
+Playthrough::~Playthrough() {
+  world_.reset();
+  resetGameStatics();
+}
+
+std::string Playthrough::run(const std::filesystem::path& script, float frameTime, int maxFrames) {
+  std::ifstream in(script, std::ios::binary);
+  if (!in) return "cannot read " + script.string();
+  std::stringstream text;
+  text << in.rdbuf();
+  bool quit = false;
+  ScriptCommands commands;
+  commands.addEngineCommands(quit);
+  addInputCommands(commands);
+  ScriptParseResult parsed = parseScript(text.str(), script.string(), commands);
+  if (!parsed.ok()) return parsed.error;
+  ScriptPlayer player(commands, std::move(parsed.events));
+  if (!world_->loadScene(0)) return "build index 0 did not load";
+  for (frames_ = 0; frames_ < maxFrames; ++frames_) {
+    player.applyDue(*world_, world_->time().unscaledTime());
+    if (quit) return "";
+    world_->frame(frameTime);
+    if (player.finished()) {
+      world_->runFrames(static_cast<int>(1.f / frameTime), frameTime);
+      return "";
+    }
+  }
+  return "the script did not end within " + std::to_string(maxFrames) + " frames";
+}
+
+}  // namespace jr::e2e
