@@ -1,5 +1,7 @@
 #include "engine/json.h"
 
+#include "engine/load_context.h"
+
 namespace jr {
 
 namespace {
@@ -39,7 +41,38 @@ void write(const Json& j, std::string& out, int depth) {
     out += j.dump(-1, ' ', false, Json::error_handler_t::replace);
   }
 }
+/// "line L, column C" of a byte offset.
+std::string lineColumn(std::string_view text, size_t offset) {
+  size_t line = 1, col = 1;
+  for (size_t i = 0; i < offset && i < text.size(); ++i) {
+    if (text[i] == '\n') {
+      ++line;
+      col = 1;
+    } else {
+      ++col;
+    }
+  }
+  return "line " + std::to_string(line) + ", column " + std::to_string(col);
+}
 }  // namespace
+
+Json parseJsonText(std::string_view text, const std::string& shownName) {
+  try {
+    return Json::parse(text.begin(), text.end());
+  } catch (const Json::parse_error& e) {
+    std::string what = e.what();
+    if (auto pos = what.find("syntax error"); pos != std::string::npos) what = what.substr(pos);
+    throw LoadError(shownName, lineColumn(text, e.byte > 0 ? e.byte - 1 : 0), what);
+  } catch (const Json::out_of_range& e) {
+    // A number beyond a double's range ("1e999"): the parser names the number, not its place.
+    std::string what = e.what();
+    if (auto pos = what.find("number overflow"); pos != std::string::npos) what = what.substr(pos);
+    const auto quote = what.find('\'');
+    const auto number = quote == std::string::npos ? std::string() : what.substr(quote + 1, what.size() - quote - 2);
+    const auto at = number.empty() ? std::string_view::npos : text.find(number);
+    throw LoadError(shownName, at == std::string_view::npos ? "" : lineColumn(text, at), what);
+  }
+}
 
 std::string dumpForDesigners(const Json& j) {
   std::string out;

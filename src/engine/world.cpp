@@ -10,9 +10,47 @@ namespace jr {
 namespace {
 constexpr int kFrameSlot = 0, kStepSlot = 1, kLateSlot = 2;
 
+// Length of the well-formed UTF-8 character at the start of `s`, or 0 when it is not one or is a
+// control character (line breaks and NULs would break the log line).
+size_t utf8Length(std::string_view s) {
+  const auto b = [&](size_t i) { return static_cast<unsigned char>(s[i]); };
+  const unsigned char c = b(0);
+  size_t n = 0;
+  unsigned char lo = 0x80, hi = 0xBF;  // the allowed range of the second byte
+  if (c < 0x80) return c < 0x20 || c == 0x7F ? 0 : 1;
+  if (c >= 0xC2 && c <= 0xDF) n = 2;
+  else if (c >= 0xE0 && c <= 0xEF) n = 3, lo = c == 0xE0 ? 0xA0 : 0x80, hi = c == 0xED ? 0x9F : 0xBF;
+  else if (c >= 0xF0 && c <= 0xF4) n = 4, lo = c == 0xF0 ? 0x90 : 0x80, hi = c == 0xF4 ? 0x8F : 0xBF;
+  else return 0;
+  if (s.size() < n || b(1) < lo || b(1) > hi) return 0;
+  for (size_t i = 2; i < n; ++i) {
+    if (b(i) < 0x80 || b(i) > 0xBF) return 0;
+  }
+  return n;
+}
+
+// Text from outside (host messages) for a log line: at most `max` bytes of it, cut between
+// characters; control characters and bytes that are not UTF-8 written as \xNN; when cut, the
+// full size is said.
 std::string shorten(std::string_view s, size_t max = 200) {
-  if (s.size() <= max) return std::string(s);
-  return std::string(s.substr(0, max)) + "... (" + std::to_string(s.size()) + " bytes)";
+  static const char* kHex = "0123456789ABCDEF";
+  std::string out;
+  size_t i = 0;
+  while (i < s.size()) {
+    const size_t n = utf8Length(s.substr(i));
+    if (out.size() + (n ? n : 4) > max) break;
+    if (n) {
+      out.append(s.substr(i, n));
+      i += n;
+    } else {
+      const auto c = static_cast<unsigned char>(s[i++]);
+      out += "\\x";
+      out += kHex[c >> 4];
+      out += kHex[c & 15];
+    }
+  }
+  if (i < s.size()) out += "... (" + std::to_string(s.size()) + " bytes)";
+  return out;
 }
 }  // namespace
 
@@ -405,7 +443,7 @@ void World::sendMessage(SceneObject& object, std::string_view method, const Valu
 void World::deliverHostMessage(const HostMessage& m) {
   SceneObject* o = find(m.object);
   if (!o) {
-    log_.write("Host message \"" + shorten(m.method, 80) + "\" ignored: no active object named \"" + shorten(m.object, 80) + "\"");
+    ignoreHostMessage("Host message \"" + shorten(m.method, 80) + "\" ignored: no active object named \"" + shorten(m.object, 80) + "\"");
     return;
   }
   bool delivered = false;
@@ -428,7 +466,29 @@ void World::deliverHostMessage(const HostMessage& m) {
     if (!o->adopted_ || o->destroyPending_) break;
   }
   if (!delivered) {
-    log_.write("Host message ignored: \"" + shorten(m.object, 80) + "\" has no method \"" + shorten(m.method, 80) + "\"");
+    ignoreHostMessage("Host message ignored: \"" + shorten(m.object, 80) + "\" has no method \"" + shorten(m.method, 80) + "\"");
+  }
+}
+
+void World::ignoreHostMessage(std::string line) {
+  if (!ignoredInDrain_) {
+    log_.write(line);
+    return;
+  }
+  if (ignoredInDrain_->count++ == 0) ignoredInDrain_->first = std::move(line);
+}
+
+void World::deliverQueuedHostMessages() {
+  // A flood of messages nobody takes writes one line per frame: the first such message's line,
+  // with the count of the others.
+  IgnoredMessages ignored;
+  ignoredInDrain_ = &ignored;
+  for (const HostMessage& m : hostMessages_.drain()) deliverHostMessage(m);
+  ignoredInDrain_ = nullptr;
+  if (ignored.count == 1) {
+    log_.write(ignored.first);
+  } else if (ignored.count > 1) {
+    log_.write(ignored.first + " (and " + std::to_string(ignored.count - 1) + " more host messages ignored this frame)");
   }
 }
 
@@ -483,7 +543,7 @@ void World::frame(float dt) {
   time_.deltaTime_ = scaled;
   time_.time_ += scaled;
 
-  for (const HostMessage& m : hostMessages_.drain()) deliverHostMessage(m);
+  deliverQueuedHostMessages();
   finishPendingLoad();
   runStarts();
   for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->beginFrame();

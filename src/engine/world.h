@@ -208,6 +208,8 @@ class World {
   /// Delivers one host message now (normally done by the frame loop): to every component of the
   /// active object of that name with a registered method of that name, with the string (or
   /// without it when the method takes none, or takes both forms and the string is empty).
+  /// A message nobody takes is logged with one line; during the frame loop's delivery, all such
+  /// messages of one frame share one line (the first one's, with the count of the others).
   void deliverHostMessage(const HostMessage& message);
 
   /// Grows whenever any transform of this world changes (a cheap "did anything move?" test).
@@ -243,6 +245,14 @@ class World {
     int framesTotal = 0;
   };
 
+  struct IgnoredMessages {
+    std::string first;  // log line of the first message ignored
+    size_t count = 0;   // messages ignored in all
+  };
+  // Logs an ignored host message now, or collects it while the frame loop delivers the queue.
+  void ignoreHostMessage(std::string line);
+  // Stage 2 of the frame: delivers every queued host message, one log line for those ignored.
+  void deliverQueuedHostMessages();
   void loadBuildList();
   bool requestLoad(const std::filesystem::path& file, std::string name, int buildIndex,
                    std::shared_ptr<AsyncSceneLoad> handle);
@@ -302,6 +312,7 @@ class World {
   };
   std::unordered_map<std::string, SettingEntry> settings_;
   bool tearingDown_ = false;
+  IgnoredMessages* ignoredInDrain_ = nullptr;  // set while the frame loop delivers queued messages
   std::uint64_t transformChanges_ = 0;
 };
 

@@ -9,20 +9,6 @@ namespace jr {
 
 namespace {
 
-/// Line and column of a byte offset, for syntax errors.
-std::string lineColumn(const std::string& text, size_t offset) {
-  size_t line = 1, col = 1;
-  for (size_t i = 0; i < offset && i < text.size(); ++i) {
-    if (text[i] == '\n') {
-      ++line;
-      col = 1;
-    } else {
-      ++col;
-    }
-  }
-  return "line " + std::to_string(line) + ", column " + std::to_string(col);
-}
-
 bool validName(std::string_view name) {
   return !name.empty() && name.find('/') == std::string_view::npos && name.find('\\') == std::string_view::npos &&
          name.find("..") == std::string_view::npos && name.find('\0') == std::string_view::npos;
@@ -37,14 +23,7 @@ Json World::readJson(const std::filesystem::path& file, const std::string& shown
   if (!in) throw LoadError(shownName, "", "cannot open the file");
   std::stringstream ss;
   ss << in.rdbuf();
-  const std::string text = ss.str();
-  try {
-    return Json::parse(text);
-  } catch (const Json::parse_error& e) {
-    std::string what = e.what();
-    if (auto pos = what.find("syntax error"); pos != std::string::npos) what = what.substr(pos);
-    throw LoadError(shownName, lineColumn(text, e.byte > 0 ? e.byte - 1 : 0), what);
-  }
+  return parseJsonText(ss.str(), shownName);
 }
 
 void World::loadBuildList() {

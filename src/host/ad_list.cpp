@@ -34,19 +34,6 @@ std::string pointer(std::initializer_list<std::string> parts) {
   return out.empty() ? "/" : out;
 }
 
-std::string lineColumn(std::string_view text, std::size_t offset) {
-  std::size_t line = 1, col = 1;
-  for (std::size_t i = 0; i < offset && i < text.size(); ++i) {
-    if (text[i] == '\n') {
-      ++line;
-      col = 1;
-    } else {
-      ++col;
-    }
-  }
-  return "line " + std::to_string(line) + ", column " + std::to_string(col);
-}
-
 const char* typeName(const Json& j) {
   switch (j.type()) {
     case Json::value_t::null: return "null";
@@ -119,14 +106,7 @@ BtnList readList(const Json& j, std::size_t index, const std::string& file) {
 }
 
 ADList readADList(std::string_view text, const std::string& file) {
-  Json j;
-  try {
-    j = Json::parse(text.begin(), text.end());
-  } catch (const Json::parse_error& e) {
-    std::string what = e.what();
-    if (auto pos = what.find("syntax error"); pos != std::string::npos) what = what.substr(pos);
-    throw LoadError(file, lineColumn(text, e.byte > 0 ? e.byte - 1 : 0), what);
-  }
+  const Json j = parseJsonText(text, file);
   if (!j.is_object()) throw LoadError(file, "/", std::string("expected an object, got ") + typeName(j));
   ADList out;
   for (auto it = j.begin(); it != j.end(); ++it) {

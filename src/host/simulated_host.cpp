@@ -11,19 +11,6 @@ namespace jr {
 
 namespace {
 
-std::string lineColumn(std::string_view text, std::size_t offset) {
-  std::size_t line = 1, col = 1;
-  for (std::size_t i = 0; i < offset && i < text.size(); ++i) {
-    if (text[i] == '\n') {
-      ++line;
-      col = 1;
-    } else {
-      ++col;
-    }
-  }
-  return "line " + std::to_string(line) + ", column " + std::to_string(col);
-}
-
 const char* typeName(const Json& j) {
   switch (j.type()) {
     case Json::value_t::null: return "null";
@@ -76,14 +63,7 @@ std::string callText(const std::string& method, const std::vector<std::string>& 
 }  // namespace
 
 SimulatedHostConfig SimulatedHostConfig::parse(std::string_view text, const std::string& fileName) {
-  Json j;
-  try {
-    j = Json::parse(text.begin(), text.end());
-  } catch (const Json::parse_error& e) {
-    std::string what = e.what();
-    if (auto pos = what.find("syntax error"); pos != std::string::npos) what = what.substr(pos);
-    throw LoadError(fileName, lineColumn(text, e.byte > 0 ? e.byte - 1 : 0), what);
-  }
+  const Json j = parseJsonText(text, fileName);
   const Reader r{fileName};
   if (!j.is_object()) r.fail("/", std::string("expected an object, got ") + typeName(j));
   SimulatedHostConfig c;

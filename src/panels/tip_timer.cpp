@@ -14,6 +14,11 @@ void TipTimer::reflect(KindBuilder<TipTimer>& k) {
 
 void TipTimer::onStart() {
   TipPanel = transform().childCount() > 0 ? &transform().child(0)->object() : nullptr;
+  if (!TipPanel || !Confirm_btn) {
+    // A scene set-up fault; the timer stays idle rather than failing.
+    log().write("TipTimer on \"" + object().name() + "\": needs a first child (the tip panel) and Confirm_btn; it stays idle");
+    return;
+  }
   Confirm_Text = Confirm_btn->object().getComponentInChildren<Text>(true);
   TipPanel->setActive(false);
   Ref<TipTimer> self(this);
@@ -24,6 +29,7 @@ void TipTimer::onStart() {
 }
 
 void TipTimer::ShowTip() {
+  if (!TipPanel || !Confirm_btn) return;
   TipPanel->setActive(true);
   Confirm_btn->setEnabled(false);
   if (isRunning(countdown_)) stopRoutine(countdown_);
@@ -33,11 +39,11 @@ void TipTimer::ShowTip() {
 
 Routine TipTimer::Countdown() {
   for (int i = 3; i > 0; --i) {
-    Confirm_Text->setText(std::to_string(i));
+    if (Confirm_Text) Confirm_Text->setText(std::to_string(i));
     co_await waitSeconds(1);
   }
-  Confirm_Text->setText("确认");
-  Confirm_btn->setEnabled(true);
+  if (Confirm_Text) Confirm_Text->setText("确认");
+  if (Confirm_btn) Confirm_btn->setEnabled(true);
 }
 
 void TipTimer::onConfirm() {

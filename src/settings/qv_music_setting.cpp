@@ -14,6 +14,11 @@ void QV_MusicSetting::reflect(KindBuilder<QV_MusicSetting>& k) {
 
 void QV_MusicSetting::onStart() {
   if (!QV_BgmManager::instance) return;
+  if (!_BGMController || !_volumeSlider) {
+    // A scene set-up fault; the widget stays unconnected rather than failing.
+    log().write("QV_MusicSetting on \"" + object().name() + "\": _BGMController or _volumeSlider is not set; the music widget stays unconnected");
+    return;
+  }
   Store& store = world().store();
   _BGMController->setIsOn(store.getInt(QV_BgmManager::BGM_TYPE, 1) == 1);
   _volumeSlider->setMaxValue(10);

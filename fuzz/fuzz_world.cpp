@@ -1,0 +1,75 @@
+#include "fuzz_world.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "engine/host_bridge.h"
+#include "engine/render.h"
+#include "flow/level_manager.h"
+#include "host/host_kinds.h"
+#include "level/save_script.h"
+#include "level/terminal_script.h"
+#include "panels/panels_kinds.h"
+#include "player/camera_controller.h"
+#include "player/click_event.h"
+#include "player/player_controller.h"
+#include "settings/bgm_manager.h"
+#include "settings/qv_bgm_manager.h"
+
+#ifndef JR_FUZZ_ASSET_DIR
+#error "JR_FUZZ_ASSET_DIR names the shipped assets folder"
+#endif
+
+namespace jr {
+void registerGameKinds(Registry& registry);  // generated from the folders that are built
+}
+
+namespace jr::fuzz {
+
+Registry& gameRegistry() {
+  static Registry* registry = [] {
+    auto* r = new Registry();  // lives for the whole process, like the programs' registry
+    registerGameKinds(*r);
+    return r;
+  }();
+  return *registry;
+}
+
+void resetGameStatics() {
+  PlayerController::resetStatics();
+  CameraController::resetStatics();
+  ClickEvent::resetStatics();
+  SaveScript::resetStatics();
+  TerminalScript::resetStatics();
+  LevelManager::resetStatics();
+  BGMManager::resetStatics();
+  QV_BgmManager::resetStatics();
+  resetHostStatics();
+  resetPanelsStatics();
+}
+
+FuzzWorld::FuzzWorld(bool editMode) {
+  resetGameStatics();
+  WorldConfig config;
+  config.assetRoot = JR_FUZZ_ASSET_DIR;
+  config.asyncLoadFrames = 1;
+  config.editMode = editMode;
+  world = std::make_unique<World>(gameRegistry(), std::move(config));
+  world->log().setSink([](std::string_view) {});
+  installPresentationSystems(*world);
+  auto host = std::make_unique<RecordingHost>();
+  host->acceptAll(true);
+  world->setHost(std::move(host));
+}
+
+FuzzWorld::~FuzzWorld() {
+  world.reset();
+  resetGameStatics();
+}
+
+void fail(std::string_view what) {
+  std::fprintf(stderr, "fuzz property broken: %.*s\n", static_cast<int>(what.size()), what.data());
+  std::abort();
+}
+
+}  // namespace jr::fuzz
