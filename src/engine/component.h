@@ -7,7 +7,7 @@
 //   onCreate/onEnable calls of a loaded scene run before any onStart of that scene.
 // - onEnable / onDisable: each time the component becomes enabled-and-active / stops being so.
 // - onStart: once, in the start stage of the first frame after its first onEnable, before its
-//   first onStep/onFrame/onLateFrame.
+//   first onStep/onFrame/onLateFrame; not at all when its object's removal was already asked for.
 // - onStep: once per physics step (inside it, frame time reads as the fixed step); none run while
 //   the time scale is 0.
 // - onFrame, onLateFrame: once per frame, late hooks after every frame hook and routine.

@@ -257,7 +257,8 @@ void World::runStarts() {
       Component* c = r.get();
       if (!c) continue;
       c->startPending_ = false;
-      if (c->started_ || !c->enabledState_ || c->destroyPending_) continue;  // re-queued when enabled again
+      // A component whose object is already being removed gets no first-frame setup.
+      if (c->started_ || !c->enabledState_ || c->destroyPending_ || c->object_->destroyPending_) continue;
       c->started_ = true;
       c->onStart();
     }
