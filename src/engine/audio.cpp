@@ -145,7 +145,8 @@ void AudioSource::fold() {
 }
 
 void AudioSource::play() {
-  if (!enabled() || !object().activeInHierarchy() || object().destroyPending()) {
+  if (object().destroyPending()) return;  // going away this frame (a duplicate removing itself)
+  if (!enabled() || !object().activeInHierarchy()) {
     log().write("Cannot play a disabled audio source on \"" + object().name() + "\"");
     return;
   }
