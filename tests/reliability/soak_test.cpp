@@ -26,6 +26,7 @@
 #include <sstream>
 #include <string>
 
+#include "panels/qv_pause_panel_manager.h"
 #include "e2e/playthrough.h"
 #include "engine/input.h"
 #include "engine/script.h"
@@ -188,6 +189,11 @@ TEST(Soak, DISABLED_TwoHoursOfTheShippedLevels) {
       player.applyDue(w, w.time().unscaledTime());
       if (quit) break;
       w.frame(1.f / 60.f);
+      // The home scene's timed health reminder covers the screen every few minutes and waits for
+      // a person to dismiss it; the bot plays blind, so the reminder is kept from coming up.
+      if (QV_PausePanelManager* m = QV_PausePanelManager::instance.get(); m && m->isInvoking("ShowTip")) {
+        m->cancelInvoke("ShowTip");
+      }
       if (w.activeScene().id == sceneId) continue;
       sceneId = w.activeScene().id;
       ++roundLoads;
