@@ -1,3 +1,4 @@
+#include "flow/game_statics.h"
 #include "fuzz_world.h"
 
 #include <cstdio>
@@ -33,19 +34,6 @@ Registry& gameRegistry() {
     return r;
   }();
   return *registry;
-}
-
-void resetGameStatics() {
-  PlayerController::resetStatics();
-  CameraController::resetStatics();
-  ClickEvent::resetStatics();
-  SaveScript::resetStatics();
-  TerminalScript::resetStatics();
-  LevelManager::resetStatics();
-  BGMManager::resetStatics();
-  QV_BgmManager::resetStatics();
-  resetHostStatics();
-  resetPanelsStatics();
 }
 
 FuzzWorld::FuzzWorld(bool editMode) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "flow/game_statics.h"
 #include "engine/registry.h"
 #include "engine/world.h"
 
@@ -14,9 +15,6 @@ namespace jr::fuzz {
 
 /// The registry holding the engine's and the game's kinds (built on first use).
 Registry& gameRegistry();
-
-/// Clears the process-wide statics of every game folder.
-void resetGameStatics();
 
 /// A world for one input. Its log keeps nothing and prints nothing, so that a run's output shows
 /// only what the fuzzer says; its host records calls and accepts every method.

@@ -1,3 +1,4 @@
+#include "flow/game_statics.h"
 #include "e2e/playthrough.h"
 
 #include <fstream>
@@ -27,22 +28,6 @@ void registerGameKinds(Registry& registry);
 }
 
 namespace jr::e2e {
-
-void resetGameStatics() {
-  PlayerController::resetStatics();
-  CameraController::resetStatics();
-  ClickEvent::resetStatics();
-  SaveScript::resetStatics();
-  TerminalScript::resetStatics();
-  LevelManager::resetStatics();
-  resetHostStatics();
-  QV_CanvasController::resetStatics();
-  QV_PausePanelManager::resetStatics();
-  PlayVideoIcon::resetStatics();
-  BadWordTest::resetStatics();
-  BGMManager::resetStatics();
-  QV_BgmManager::resetStatics();
-}
 
 Playthrough::Playthrough(const std::filesystem::path& assets, const std::filesystem::path& dataDir, std::uint32_t seed) {
   resetGameStatics();

@@ -10,13 +10,11 @@
 #include <string>
 #include <vector>
 
+#include "flow/game_statics.h"
 #include "engine/registry.h"
 #include "engine/world.h"
 
 namespace jr::e2e {
-
-/// Clears every process-wide static of the game, so a run starts as a fresh process would.
-void resetGameStatics();
 
 class Playthrough {
  public:

@@ -1,3 +1,4 @@
+#include "flow/game_statics.h"
 #include "level/level_fixture.h"
 
 #include <cstdio>
@@ -16,16 +17,6 @@
 #include "player/player_controller.h"
 
 namespace jr::test {
-
-void resetGameStatics() {
-  PlayerController::resetStatics();
-  CameraController::resetStatics();
-  ClickEvent::resetStatics();
-  SaveScript::resetStatics();
-  TerminalScript::resetStatics();
-  LevelManager::resetStatics();
-  resetHostStatics();
-}
 
 void LevelTest::TearDown() {
   if (!HasFailure() || !tw) return;

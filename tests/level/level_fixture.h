@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "flow/game_statics.h"
 #include "engine/physics/collider.h"
 #include "engine/world.h"
 #include "support/test_world.h"
@@ -24,9 +25,6 @@ class Button;
 void registerGameKinds(Registry& registry);  // generated from the folders that are built
 
 namespace test {
-
-/// Clears the statics of the player, level, flow and host code.
-void resetGameStatics();
 
 /// The level manager of a test level and the screens it drives.
 struct LevelRig {

@@ -1,5 +1,7 @@
 #include "player_fixture.h"
 
+#include "flow/game_statics.h"
+
 #include "host/qv_ad_manager.h"
 #include "host/qv_reward_manager.h"
 #include "level/save_script.h"
@@ -8,16 +10,6 @@
 #include "settings/bgm_manager.h"
 
 namespace jr::test {
-
-void resetGameStatics() {
-  PlayerController::resetStatics();
-  SaveScript::resetStatics();
-  CameraController::resetStatics();
-  ClickEvent::resetStatics();
-  BGMManager::resetStatics();
-  QVADManager::resetStatics();
-  QVRewardManager::resetStatics();
-}
 
 std::filesystem::path playerAssets() { return JR_PLAYER_TEST_DIR; }
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "flow/game_statics.h"
 #include "engine/animator.h"
 #include "engine/audio.h"
 #include "engine/host_bridge.h"
@@ -27,9 +28,6 @@ namespace jr::test {
 
 /// The fixed step every player test runs at (the engine's default).
 inline constexpr float kStep = 0.02f;
-
-/// Clears the process-wide statics of the game the player tests touch.
-void resetGameStatics();
 
 /// Asset root of the player tests: templates/ (the locator "Locator") and scenes/.
 std::filesystem::path playerAssets();

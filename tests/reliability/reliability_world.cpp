@@ -1,3 +1,4 @@
+#include "flow/game_statics.h"
 #include "reliability/reliability_world.h"
 
 #include "engine/render.h"
@@ -18,21 +19,8 @@ void registerGameKinds(Registry& registry);  // generated from the folders that 
 
 namespace jr::test {
 
-void resetAllGameStatics() {
-  PlayerController::resetStatics();
-  CameraController::resetStatics();
-  ClickEvent::resetStatics();
-  SaveScript::resetStatics();
-  TerminalScript::resetStatics();
-  LevelManager::resetStatics();
-  BGMManager::resetStatics();
-  QV_BgmManager::resetStatics();
-  resetHostStatics();
-  resetPanelsStatics();
-}
-
 GameWorld::GameWorld(WorldConfig config) {
-  resetAllGameStatics();
+  resetGameStatics();
   tw = std::make_unique<TestWorld>(std::move(config));
   registerGameKinds(tw->registry);
   installPresentationSystems(*tw->world);
@@ -44,7 +32,7 @@ GameWorld::GameWorld(WorldConfig config) {
 
 GameWorld::~GameWorld() {
   tw.reset();
-  resetAllGameStatics();
+  resetGameStatics();
 }
 
 }  // namespace jr::test

@@ -4,13 +4,11 @@
 
 #include <memory>
 
+#include "flow/game_statics.h"
 #include "engine/host_bridge.h"
 #include "support/test_world.h"
 
 namespace jr::test {
-
-/// Clears the process-wide statics of every game folder.
-void resetAllGameStatics();
 
 struct GameWorld {
   explicit GameWorld(WorldConfig config = TestWorld::defaultConfig());
