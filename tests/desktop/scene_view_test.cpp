@@ -1,0 +1,114 @@
+// What the renderer is asked to draw, read from the render model: shapes at their world size
+// through the main camera, only what it sees, blob shadows under the player, the sky material.
+
+#include <gtest/gtest.h>
+
+#include "desktop/scene_view.h"
+#include "engine/render.h"
+#include "support/test_world.h"
+
+namespace jr {
+void registerGameKinds(Registry& registry);
+}
+
+namespace jr::desktop {
+namespace {
+
+struct SceneViewTest : ::testing::Test {
+  SceneViewTest() {
+    registerGameKinds(tw.registry);
+    installPresentationSystems(*tw);
+    SceneObject& cam = tw->createObject("Main Camera");
+    cam.setTag("MainCamera");
+    cam.transform().setPosition({0, 0, -10});
+    cam.addComponent<Camera>()->fieldOfView = 50;
+  }
+  Renderer& shape(const char* name, RenderShape s, Vector3 at, Vector3 size, Vector3 scale = Vector3::one()) {
+    SceneObject& o = tw->createObject(name);
+    o.transform().setPosition(at);
+    o.transform().setLocalScale(scale);
+    auto* r = o.addComponent<Renderer>();
+    r->shape = s;
+    r->size = size;
+    return *r;
+  }
+  test::TestWorld tw;
+};
+
+Vector3 column(const Mat4& m, int c) { return {m.at(0, c), m.at(1, c), m.at(2, c)}; }
+
+TEST_F(SceneViewTest, ShapesAreDrawnAtTheirWorldSize) {
+  shape("Box", RenderShape::Box, {1, 0, 0}, {2, 3, 4});
+  shape("Ball", RenderShape::Sphere, {-1, 0, 0}, {1.5f, 9, 9}, {2, 2, 2});
+  shape("Pill", RenderShape::Capsule, {0, 1, 0}, {1, 2, 1}, {1, 2, 1});
+  shape("Floor", RenderShape::Plane, {0, -1, 0}, {10, 1, 6});
+  const SceneView v = buildSceneView(*tw, 1280, 720);
+  ASSERT_TRUE(v.hasCamera);
+  EXPECT_FLOAT_EQ(v.frame.fieldOfView, 50);
+  ASSERT_EQ(v.frame.shapes.size(), 4u);
+  const ShapeDraw& box = v.frame.shapes[0];
+  EXPECT_EQ(box.kind, ShapeKind::Box);
+  EXPECT_EQ(column(box.model, 0), (Vector3{2, 0, 0}));
+  EXPECT_EQ(column(box.model, 2), (Vector3{0, 0, 4}));
+  EXPECT_EQ(column(box.model, 3), (Vector3{1, 0, 0}));
+  // A sphere's size is its diameter (x), times the object's scale.
+  EXPECT_EQ(column(v.frame.shapes[1].model, 1), (Vector3{0, 3, 0}));
+  // A capsule is built at its world size, so a stretched one keeps round caps.
+  const ShapeDraw& pill = v.frame.shapes[2];
+  EXPECT_FLOAT_EQ(pill.capsuleRadius, 0.5f);
+  EXPECT_FLOAT_EQ(pill.capsuleHeight, 4.f);
+  EXPECT_EQ(column(pill.model, 1), (Vector3{0, 1, 0}));
+  EXPECT_EQ(column(v.frame.shapes[3].model, 0), (Vector3{10, 0, 0}));
+  EXPECT_EQ(column(v.frame.shapes[3].model, 2), (Vector3{0, 0, 6}));
+}
+
+TEST_F(SceneViewTest, OnlyWhatTheMainCameraSeesIsDrawn) {
+  shape("Seen", RenderShape::Box, {0, 0, 0}, Vector3::one());
+  shape("Behind", RenderShape::Box, {0, 0, -20}, Vector3::one());
+  shape("Beyond", RenderShape::Box, {0, 0, 2000}, Vector3::one());
+  shape("Off", RenderShape::Box, {0, 0, 2}, Vector3::one()).setEnabled(false);
+  SceneObject& hidden = shape("Hidden", RenderShape::Box, {0, 0, 3}, Vector3::one()).object();
+  hidden.setActive(false);
+  const SceneView v = buildSceneView(*tw, 1280, 720);
+  ASSERT_EQ(v.frame.shapes.size(), 1u);
+  EXPECT_EQ(column(v.frame.shapes[0].model, 3), (Vector3{0, 0, 0}));
+}
+
+TEST_F(SceneViewTest, ThePlayerCastsABlobShadowEvenWhileItsMeshIsHidden) {
+  Renderer& player = shape("Player", RenderShape::Capsule, {2, 3, 0}, {1, 2, 1});
+  player.object().setTag("Player");
+  shape("Crate", RenderShape::Box, {-2, 0.5f, 0}, Vector3::one());
+  SceneView v = buildSceneView(*tw, 1280, 720);
+  ASSERT_EQ(v.frame.shadows.size(), 1u);
+  EXPECT_EQ(v.frame.shadows[0].foot, (Vector3{2, 2, 0}));
+  EXPECT_NEAR(v.frame.shadows[0].radius, 0.5f * 1.15f, 1e-5f);
+  player.setEnabled(false);  // the camera rig hides the mesh while the player is airborne
+  v = buildSceneView(*tw, 1280, 720);
+  EXPECT_EQ(v.frame.shapes.size(), 1u);
+  EXPECT_EQ(v.frame.shadows.size(), 1u);
+}
+
+TEST_F(SceneViewTest, TheSkyMaterialBecomesTheGradient) {
+  RenderModel& model = tw->system<RenderModel>();
+  EXPECT_EQ(buildSceneView(*tw, 10, 10).frame.sky.top, SkyGradient{}.top) << "no sky: the default daylight";
+  model.setSky({"Night", SkyKind::Color, {0.1f, 0.1f, 0.2f, 1}});
+  SkyGradient s = buildSceneView(*tw, 10, 10).frame.sky;
+  EXPECT_EQ(s.top, (Color{0.1f, 0.1f, 0.2f, 1}));
+  EXPECT_EQ(s.ground, (Color{0.1f, 0.1f, 0.2f, 1}));
+  model.setSky({"Dusk", SkyKind::Gradient, {}, {0.9f, 0.4f, 0.2f, 1}, {0.5f, 0.5f, 0.5f, 1}, {0.1f, 0.1f, 0.1f, 1}});
+  s = buildSceneView(*tw, 10, 10).frame.sky;
+  EXPECT_EQ(s.top, (Color{0.9f, 0.4f, 0.2f, 1}));
+  EXPECT_EQ(s.horizon, (Color{0.5f, 0.5f, 0.5f, 1}));
+  EXPECT_EQ(s.ground, (Color{0.1f, 0.1f, 0.1f, 1}));
+}
+
+TEST_F(SceneViewTest, WithoutAMainCameraNothingIsDrawn) {
+  tw->find("Main Camera")->setActive(false);
+  shape("Box", RenderShape::Box, {0, 0, 0}, Vector3::one());
+  const SceneView v = buildSceneView(*tw, 1280, 720);
+  EXPECT_FALSE(v.hasCamera);
+  EXPECT_TRUE(v.frame.shapes.empty());
+}
+
+}  // namespace
+}  // namespace jr::desktop
