@@ -89,40 +89,35 @@ std::optional<Options> parseOptions(int argc, char** argv, std::string& error) {
   return o;
 }
 
-int runHeadless(const Options& options) {
-  Registry registry;
-  registerGameKinds(registry);
+int startSession(const Options& options, GameSession& session) {
+  registerGameKinds(session.registry);
 
   WorldConfig config;
   config.assetRoot = options.assets.empty() ? std::filesystem::path(JR_DEFAULT_ASSET_DIR) : std::filesystem::path(options.assets);
   const std::string dataDir = options.dataDir.empty() ? Store::defaultDataDir() : options.dataDir;
   config.storePath = (std::filesystem::path(dataDir) / "prefs.db").string();
   config.seed = options.seed;
-  std::unique_ptr<World> world;
   try {
-    world = std::make_unique<World>(registry, config);
+    session.world = std::make_unique<World>(session.registry, config);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "jumprun: cannot start: %s\n", e.what());
     return 1;
   }
+  World& world = *session.world;
 
   // Input, sound, rendering and UI models exist headless too; scenes may set their sky.
-  installPresentationSystems(*world);
+  installPresentationSystems(world);
 
   // The host activity: the desktop simulator configured by the shipped host.json unless another
   // file is named; none at all with --no-host. A configuration that cannot be used is logged and
   // the game plays without a host.
   if (!options.noHost) {
-    const std::filesystem::path hostFile =
-        options.host.empty() ? config.assetRoot / "host.json" : std::filesystem::path(options.host);
-    installSimulatedHost(*world, hostFile);
+    session.hostFile = options.host.empty() ? config.assetRoot / "host.json" : std::filesystem::path(options.host);
+    installSimulatedHost(world, session.hostFile);
   }
 
-  bool quit = false;
-  ScriptCommands commands;
-  commands.addEngineCommands(quit);
-  addInputCommands(commands);
-  std::unique_ptr<ScriptPlayer> player;
+  session.commands.addEngineCommands(session.quit);
+  addInputCommands(session.commands);
   if (!options.script.empty()) {
     std::ifstream in(options.script, std::ios::binary);
     if (!in) {
@@ -131,19 +126,27 @@ int runHeadless(const Options& options) {
     }
     std::stringstream ss;
     ss << in.rdbuf();
-    ScriptParseResult parsed = parseScript(ss.str(), options.script, commands);
+    ScriptParseResult parsed = parseScript(ss.str(), options.script, session.commands);
     if (!parsed.ok()) {
       std::fprintf(stderr, "jumprun: script refused: %s\n", parsed.error.c_str());
       return 2;
     }
-    player = std::make_unique<ScriptPlayer>(commands, std::move(parsed.events));
+    session.player = std::make_unique<ScriptPlayer>(session.commands, std::move(parsed.events));
   }
 
-  if (world->buildList().empty()) {
+  if (world.buildList().empty()) {
     std::fprintf(stderr, "jumprun: no scenes: %s/build.json is missing or empty\n", config.assetRoot.string().c_str());
     return 1;
   }
-  if (!world->loadScene(0)) return 1;
+  return world.loadScene(0) ? 0 : 1;
+}
+
+int runHeadless(const Options& options) {
+  GameSession session;
+  if (int code = startSession(options, session)) return code;
+  World* world = session.world.get();
+  ScriptPlayer* player = session.player.get();
+  const bool& quit = session.quit;
   const int frames = options.frames >= 0 ? options.frames : (player ? -1 : 600);
   for (int i = 0; frames < 0 || i < frames; ++i) {
     if (player) player->applyDue(*world, world->time().unscaledTime());

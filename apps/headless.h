@@ -2,8 +2,14 @@
 // The program's options and the headless run, shared by the programs that play the game.
 
 #include <cstdint>
+#include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
+
+#include "engine/registry.h"
+#include "engine/script.h"
+#include "engine/world.h"
 
 namespace jr {
 
@@ -25,6 +31,23 @@ struct Options {
 /// Parses argv; on a bad option returns nullopt and sets `error`.
 std::optional<Options> parseOptions(int argc, char** argv, std::string& error);
 std::string usage();
+
+/// What both programs set up the same way, so that a session recorded in the window replays
+/// headless: the registry, the world (store in the data directory, presentation systems, the
+/// host simulator unless --no-host), the script commands and the parsed --script, and the first
+/// scene load requested.
+struct GameSession {
+  Registry registry;
+  std::unique_ptr<World> world;  // after the registry: it refers to it
+  bool quit = false;             // set by the script's "quit"
+  ScriptCommands commands;
+  std::unique_ptr<ScriptPlayer> player;  // when --script was given
+  std::filesystem::path hostFile;        // empty with --no-host
+};
+
+/// Fills `session` as described above; 0 on success, else the process exit code (the reason is
+/// written to standard error).
+int startSession(const Options& options, GameSession& session);
 
 /// Runs the game without a window; returns the process exit code.
 int runHeadless(const Options& options);

@@ -15,8 +15,6 @@
 
 namespace jr {
 
-void registerGameKinds(Registry& registry);  // generated from the folders that are built
-
 namespace {
 
 // Ends the rewarded video the simulator is playing, when the simulator can do that; the window
@@ -53,53 +51,10 @@ int runWindow(const Options& options) {
     return 1;
   }
 
-  Registry registry;
-  registerGameKinds(registry);
-  WorldConfig config;
-  config.assetRoot = options.assets.empty() ? std::filesystem::path(JR_DEFAULT_ASSET_DIR) : std::filesystem::path(options.assets);
-  const std::string dataDir = options.dataDir.empty() ? Store::defaultDataDir() : options.dataDir;
-  config.storePath = (std::filesystem::path(dataDir) / "prefs.db").string();
-  config.seed = options.seed;
-  std::unique_ptr<World> world;
-  try {
-    world = std::make_unique<World>(registry, config);
-  } catch (const std::exception& e) {
-    std::fprintf(stderr, "jumprun: cannot start: %s\n", e.what());
-    return 1;
-  }
-  installPresentationSystems(*world);
-
-  std::filesystem::path hostFile;
-  if (!options.noHost) {
-    hostFile = options.host.empty() ? config.assetRoot / "host.json" : std::filesystem::path(options.host);
-    installSimulatedHost(*world, hostFile);
-  }
-
-  bool quit = false;
-  ScriptCommands commands;
-  commands.addEngineCommands(quit);
-  addInputCommands(commands);
-  std::unique_ptr<ScriptPlayer> player;
-  if (!options.script.empty()) {
-    std::ifstream in(options.script, std::ios::binary);
-    if (!in) {
-      std::fprintf(stderr, "jumprun: cannot read the script %s\n", options.script.c_str());
-      return 2;
-    }
-    std::stringstream ss;
-    ss << in.rdbuf();
-    ScriptParseResult parsed = parseScript(ss.str(), options.script, commands);
-    if (!parsed.ok()) {
-      std::fprintf(stderr, "jumprun: script refused: %s\n", parsed.error.c_str());
-      return 2;
-    }
-    player = std::make_unique<ScriptPlayer>(commands, std::move(parsed.events));
-  }
-  if (world->buildList().empty()) {
-    std::fprintf(stderr, "jumprun: no scenes: %s/build.json is missing or empty\n", config.assetRoot.string().c_str());
-    return 1;
-  }
-  if (!world->loadScene(0)) return 1;
+  GameSession session;
+  if (int code = startSession(options, session)) return code;
+  World* world = session.world.get();
+  const std::filesystem::path& hostFile = session.hostFile;
 
   desktop::DesktopRunSettings run;
   run.frames = options.frames;
@@ -114,7 +69,7 @@ int runWindow(const Options& options) {
   run.startedAt = started;
   run.endVideo = videoEnder(dynamic_cast<SimulatedHost*>(&world->host()));
   std::fprintf(stderr, "jumprun: %s\n", game->description().c_str());
-  const desktop::DesktopRunResult result = game->run(*world, commands, player.get(), quit, run);
+  const desktop::DesktopRunResult result = game->run(*world, session.commands, session.player.get(), session.quit, run);
   if (result.exitCode != 0) {
     std::fprintf(stderr, "jumprun: %s\n", result.error.c_str());
     return result.exitCode;
