@@ -118,6 +118,7 @@ int startSession(const Options& options, GameSession& session) {
 
   session.commands.addEngineCommands(session.quit);
   addInputCommands(session.commands);
+  addSimulatedHostCommands(session.commands);
   if (!options.script.empty()) {
     std::ifstream in(options.script, std::ios::binary);
     if (!in) {

@@ -1,4 +1,7 @@
 #include "host/simulated_host.h"
+#include "engine/script.h"
+
+#include <algorithm>
 
 #include <cmath>
 #include <fstream>
@@ -108,8 +111,11 @@ SimulatedHostConfig SimulatedHostConfig::parse(std::string_view text, const std:
           r.fail(fat, "unknown key (known: seconds, rewards)");
         }
       }
+    } else if (key == "overlays") {
+      // How the desktop front-end shows the host's screens; read and checked by the window.
+      if (!v.is_object()) r.fail(at, std::string("expected an object, got ") + typeName(v));
     } else {
-      r.fail(at, "unknown key (known: methods, email, moreGame, policy, video, answerDelay)");
+      r.fail(at, "unknown key (known: methods, email, moreGame, policy, video, answerDelay, overlays)");
     }
   }
   if (!haveMethods) r.fail("/", "missing \"methods\" (the host methods that exist)");
@@ -182,6 +188,31 @@ void SimulatedHost::update() {
     world_.hostMessages().post(std::move(p.object), std::move(p.method), std::move(p.value));
   }
   pending_ = std::move(keep);
+}
+
+bool SimulatedHost::endVideo(bool rewarded) {
+  auto it = std::find_if(pending_.begin(), pending_.end(), [](const Pending& p) { return p.video; });
+  if (it == pending_.end()) return false;
+  Pending p = std::move(*it);
+  pending_.erase(it);
+  if (!rewarded || !config_.videoRewards) {
+    world_.log().write("host: video closed without a reward");
+    return true;
+  }
+  world_.log().write("host: answer " + p.object + "." + p.method + "(" + quoteArg(p.value) + ")");
+  world_.hostMessages().post(std::move(p.object), std::move(p.method), std::move(p.value));
+  return true;
+}
+
+void addSimulatedHostCommands(ScriptCommands& commands) {
+  commands.add(
+      "video", 1, 1,
+      [](World& world, const ScriptEvent& e) {
+        if (auto* host = dynamic_cast<SimulatedHost*>(&world.host())) host->endVideo(e.args[0] == "end");
+      },
+      [](const ScriptEvent& e) -> std::string {
+        return e.args[0] == "end" || e.args[0] == "skip" ? "" : "\"video\" takes end or skip";
+      });
 }
 
 void SimulatedHostClock::endFrame() {

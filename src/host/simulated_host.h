@@ -38,6 +38,7 @@
 namespace jr {
 
 class World;
+class ScriptCommands;
 
 struct SimulatedHostConfig {
   /// (method name, number of strings) pairs the activity has.
@@ -68,6 +69,10 @@ class SimulatedHost final : public HostBridge {
 
   /// Posts every answer due at the world's current real time (called once per frame).
   void update();
+  /// Ends the oldest video still playing now (the player closed it, or it finished early on a
+  /// screen that shows it): with `rewarded` (and rewards on) its answer is posted at once,
+  /// otherwise it closes without one. False when no video is playing.
+  bool endVideo(bool rewarded);
   /// Answers (and videos) not yet due.
   std::size_t pendingAnswers() const { return pending_.size(); }
   /// References handed out and not yet released.
@@ -105,5 +110,9 @@ class SimulatedHostClock final : public WorldSystem {
 /// "Host simulator off: <file>: <location>: <fault>; playing without a host". Returns whether the
 /// simulator was installed; on success logs "Host simulator: <file>".
 bool installSimulatedHost(World& world, const std::filesystem::path& file);
+
+/// The script command "video end|skip": ends the playing video with or without its reward, so a
+/// session recorded in the window (where the player closes videos) replays headless.
+void addSimulatedHostCommands(ScriptCommands& commands);
 
 }  // namespace jr

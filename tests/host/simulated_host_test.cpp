@@ -3,6 +3,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/script.h"
 #include "host/qv_ad_manager.h"
 #include "host/qv_reward_manager.h"
 #include "host/simulated_host.h"
@@ -144,6 +145,33 @@ TEST_F(SimulatedHostTest, AVideoThatDoesNotRewardNeverAnswers) {
   EXPECT_EQ(host.pendingAnswers(), 0u);
   EXPECT_TRUE(world().log().contains("host: video closed without a reward"));
   EXPECT_TRUE(QVRewardManager::rewardAction);
+}
+
+TEST_F(SimulatedHostTest, AVideoEndedEarlyAnswersOnlyWhenItEndsWithItsReward) {
+  SimulatedHost& host = simulator(R"({"methods": {"ShowVideo": 3}, "video": {"seconds": 30, "rewards": true}})");
+  EXPECT_FALSE(host.endVideo(true));  // nothing playing
+  int runs = 0;
+  QVADManager::setShowVideo(world(), [&] { ++runs; });
+  world().frame(0.05f);
+  EXPECT_TRUE(host.endVideo(false));  // skipped: closed without the reward
+  world().runFor(1, 0.05f);
+  EXPECT_EQ(runs, 0);
+  EXPECT_EQ(host.pendingAnswers(), 0u);
+  EXPECT_TRUE(world().log().contains("host: video closed without a reward"));
+
+  // The script command a recorded window session carries ends the next video with its reward.
+  bool quit = false;
+  ScriptCommands commands;
+  commands.addEngineCommands(quit);
+  addSimulatedHostCommands(commands);
+  EXPECT_FALSE(parseScript("1 video later", "s", commands).ok());
+  ScriptParseResult parsed = parseScript("0 video end", "s", commands);
+  ASSERT_TRUE(parsed.ok()) << parsed.error;
+  QVADManager::setShowVideo(world(), [&] { ++runs; });
+  ScriptPlayer player(commands, std::move(parsed.events));
+  player.applyDue(world(), world().time().unscaledTime());
+  world().runFor(0.2, 0.05f);
+  EXPECT_EQ(runs, 1);
 }
 
 TEST_F(SimulatedHostTest, AFileThatCannotBeUsedLeavesTheGameWithoutAHost) {
