@@ -102,7 +102,12 @@ void Dropdown::show() {
     text->setText(options[i]);
     text->alignment = TextAnchor::MiddleLeft;
     text->raycastTarget = false;
-    if (const Text* caption = captionText.get()) text->fontSize = caption->fontSize;
+    // Rows read like the caption (dark on the light rows by default).
+    text->color = Color::black();
+    if (const Text* caption = captionText.get()) {
+      text->fontSize = caption->fontSize;
+      text->color = caption->color;
+    }
   }
   blocker_ = &blocker;
   list_ = &list;
