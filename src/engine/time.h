@@ -2,8 +2,9 @@
 // Game time as the frame loop drives it.
 //
 // Scaled time advances by the frame time × the time scale; unscaled (real) time by the frame time
-// alone. In the headless program and in tests the frame time is a fixed simulated value, so runs
-// repeat exactly; the desktop program measures it. Physics steps run at a fixed step (0.02 s by
+// alone. The frame time is whatever the program passes to World::frame: the headless program, the
+// tests and the window all pass a fixed 1/60 s (the window paces those frames to the wall clock),
+// so a recorded session repeats exactly. Physics steps run at a fixed step (0.02 s by
 // default) whenever scaled time has moved a whole step past the last one; inside a step
 // deltaTime() reads as the fixed step.
 
