@@ -8,6 +8,7 @@
 #include <cmath>
 #include <memory>
 
+#include "bench_course.h"
 #include "engine/animator.h"
 #include "engine/physics/character_controller.h"
 #include "engine/physics/collider.h"
@@ -40,34 +41,7 @@ struct Level {
     installPresentationSystems(*world);
     World& w = *world;
 
-    box(w, "Floor", {0, -0.5f, 0}, {200, 1, 200});
-    // 100 static boxes in a 10 × 10 grid, clear of the player's circle (radius 4 around the origin).
-    for (int i = 0; i < 100; ++i) {
-      const float x = 10.f + 3.f * static_cast<float>(i % 10);
-      const float z = -15.f + 3.f * static_cast<float>(i / 10);
-      box(w, "Box" + std::to_string(i), {x, 0.5f, z}, {1, 1, 1});
-    }
-    // 4 traps shuttling between two stops without a stay, one platform each.
-    for (int t = 0; t < 4; ++t) {
-      const float z = -12.f + 8.f * static_cast<float>(t);
-      SceneObject& root = w.createObject("Trap" + std::to_string(t));
-      SceneObject& platform = w.createObject("Platform", &root.transform());
-      platform.setTag("Moving trap");
-      platform.transform().setPosition({-10, 1, z});
-      platform.addComponent<BoxCollider>()->setSize({3, 0.5f, 3});
-      SceneObject& points = w.createObject("Points", &root.transform());
-      for (float x : {-10.f, -30.f}) {
-        SceneObject& marker = w.createObject("P", &points.transform());
-        marker.transform().setPosition({x, 1, z});
-        marker.addComponent<Renderer>();
-        marker.addComponent<BoxCollider>();
-      }
-      auto* trap = root.addComponent<MoveTrap>();
-      trap->Reset();
-      trap->PointListRoot = &points.transform();
-      trap->ResetList();
-      for (MoveTrapPlatform& stop : trap->PlatformList) stop.StayTime = 0;
-    }
+    bench::buildCourse(w);
     if (withPlayer) {
       SceneObject& rig = w.createObject("Rig");
       SceneObject& pivot = w.createObject("Pivot", &rig.transform());
@@ -83,11 +57,6 @@ struct Level {
       player->_ani = animator;
     }
     for (int i = 0; i < 10; ++i) step(i);
-  }
-  static void box(World& w, const std::string& name, Vector3 at, Vector3 size) {
-    SceneObject& o = w.createObject(name);
-    o.transform().setPosition(at);
-    o.addComponent<BoxCollider>()->setSize(size);
   }
   /// One frame of one physics step; the player steers along a circle of radius 4 (5 units/s).
   void step(long i) {
