@@ -97,7 +97,7 @@ def piece_belt(mats):
         v, f = A.box((0.1, 1.08, 0.015))
         geo.add(v, f, mat=1, color=YELLOW, matrix=A.T(side * 0.55, 0, 0.1275))
         v, f = A.frustum(0.05, 0.05, 1.0, segments=10)
-        geo.add(v, f, mat=1, color=METAL_DARK, matrix=A.T(-0.5, side * 0.5, 0.025) @ A.R("Y", 90))
+        geo.add(v, f, mat=1, color=METAL_DARK, matrix=A.T(-0.5, side * 0.5, 0.05) @ A.R("Y", 90))
     obj = geo.to_object("Belt", [rubber, pal], smooth_angle=50)
     mark(obj, jr_resize="xz")
     return geo
@@ -175,7 +175,7 @@ def piece_trap_platform(mats):
     for x in (-1, 1):
         for y in (-1, 1):
             v, f = A.rounded_box((0.3, 0.3, 0.52), 0.04, seg=1)
-            geo.add(v, f, mat=2, color_fn=shade_z(METAL_DARK, -0.26, 0.26, 0.7, 1.1), matrix=A.T(x * 1.38, y * 1.38, 0.0))
+            geo.add(v, f, mat=2, color_fn=shade_z(METAL_DARK, -0.26, 0.26, 0.7, 1.1), matrix=A.T(x * 1.35, y * 1.35, 0.0))
     geo.to_object("TrapPlatform", [deck, stripes, pal], smooth_angle=40)
     return geo
 
@@ -331,11 +331,12 @@ def piece_gate_door(mats):
             return ((p.z + 1.5) / 3.0 * 2, (p.x - x + 0.35) / 0.7 * 0.25 + 0.25 * (k % 4))
         geo.add(v, f, mat=0, color=A.scale_rgb(WHITE, 0.92 + 0.08 * (k % 3) / 2), uv=plank_uv, matrix=A.T(x, 0, 0))
     for z in (-1.0, 1.0):
-        v, f = A.rounded_box((6.0, 0.5, 0.32), 0.05, seg=1)
+        v, f = A.rounded_box((6.0, 0.44, 0.32), 0.05, seg=1)
         geo.add(v, f, mat=1, color=METAL_DARK, matrix=A.T(0, 0, z))
         for x in np.linspace(-2.6, 2.6, 6):
-            v, f = A.ellipsoid((0.06, 0.04, 0.06), rings=4, segments=6)
-            geo.add(v, f, mat=1, color=METAL, matrix=A.T(float(x), -0.26, z))
+            for y in (-0.22, 0.22):
+                v, f = A.ellipsoid((0.06, 0.04, 0.06), rings=4, segments=6)
+                geo.add(v, f, mat=1, color=METAL, matrix=A.T(float(x), y, z))
     geo.to_object("Door", [wood, pal], smooth_angle=45)
     return geo
 
@@ -411,7 +412,7 @@ def piece_bush(mats):
     geo = A.Geo()
     for (x, y, r) in ((0, 0, 0.55), (0.45, 0.1, 0.4), (-0.42, -0.05, 0.42)):
         v, f = A.ellipsoid((r, r, r * 0.85), rings=5, segments=9)
-        v = jitter(v, rng, 0.04)
+        v = [(a, b, max(c, -r * 0.6)) for a, b, c in jitter(v, rng, 0.04)]
         geo.add(v, f, color_fn=shade_z(A.srgb("#5cc24c"), 0.0, 0.9, 0.6, 1.1), matrix=A.T(x, y, r * 0.6))
     for (x, y, z) in ((0.1, -0.5, 0.55), (-0.3, -0.42, 0.4), (0.4, -0.35, 0.5)):
         v, f = A.ellipsoid((0.06, 0.06, 0.06), rings=4, segments=6)
@@ -428,7 +429,7 @@ def piece_rock(mats):
     for (x, y, rx, ry, rz) in ((0, 0, 0.8, 0.6, 0.62), (0.85, -0.35, 0.32, 0.28, 0.26)):
         v, f = A.ellipsoid((rx, ry, rz), rings=5, segments=8)
         v = jitter(v, rng, 0.09 * rx)
-        v = [(a, b, max(c, -rz * 0.5)) for a, b, c in v]
+        v = [(a, b, max(c, -rz * 0.45)) for a, b, c in v]
         geo.add(v, f, color_fn=shade_z(STONE, -0.1, rz * 1.6, 0.62, 1.1), matrix=A.T(x, y, rz * 0.45))
     geo.to_object("Rock", [pal], smooth_angle=25)
     return geo
