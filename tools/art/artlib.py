@@ -695,3 +695,13 @@ def tube(points, radii, segments=10, ry_scale=1.0, cap0=True, cap1=True):
     if cap1:
         faces.append(tuple(reversed(range((n - 1) * segments, n * segments))))
     return verts, faces
+
+
+def single_root(name):
+    """Puts every top-level object of the scene under one empty named `name` at the origin, so
+    each file has one root node that stands for the whole model."""
+    tops = sorted((o for o in bpy.context.scene.objects if o.parent is None), key=lambda o: o.name)
+    root = empty(name)
+    for o in tops:
+        o.parent = root
+    return root

@@ -287,21 +287,20 @@ def _ease(t):
 
 
 def jump(arm, f, frames=15):
-    """Take-off stretch into an airborne pose that holds (the clip is played once and stays on
-    its last frame while the character is in the air)."""
+    """Take-off into an airborne pose that holds (the clip is played once and stays on its last
+    frame while the character is in the air): the right fist up, the left arm back, the left
+    knee pulled up, the right leg trailing."""
     k = _ease(f / 10.0)
     p = Pose(arm)
-    p.rot("Spine", X, -6.0 + 14.0 * k).rot("Head", X, 4.0 - 14.0 * k)
-    legs = {"L": ((8.0, 10.0), (-75.0, 100.0)), "R": ((-4.0, 8.0), (-22.0, 55.0))}
-    for side, tag in ((1, "L"), (-1, "R")):
-        (t0, k0), (t1, k1) = legs[tag]
-        p.rot("UpperLeg." + tag, X, t0 + (t1 - t0) * k)
-        p.rot("LowerLeg." + tag, X, k0 + (k1 - k0) * k)
-        p.rot("Foot." + tag, X, 25.0 - 15.0 * k)
-        # Arms: thrown up in front at take-off, then out to the sides for balance.
-        p.rot("UpperArm." + tag, X, -150.0 + 110.0 * k)
-        p.rot("UpperArm." + tag, Y, side * (-10.0 - 70.0 * k))
-        p.rot("LowerArm." + tag, X, -10.0 - 25.0 * k)
+    p.rot("Spine", X, -4.0 + 10.0 * k).rot("Chest", Z, 8.0 * k).rot("Head", X, 2.0 - 12.0 * k)
+    # Left leg forward and tucked, right leg trailing; toes pointed at take-off.
+    p.rot("UpperLeg.L", X, -5.0 - 75.0 * k).rot("LowerLeg.L", X, 8.0 + 92.0 * k).rot("Foot.L", X, 30.0 - 20.0 * k)
+    p.rot("UpperLeg.R", X, 5.0 + 12.0 * k).rot("LowerLeg.R", X, 6.0 + 40.0 * k).rot("Foot.R", X, 30.0)
+    # Right arm punches up, left arm swings back and out.
+    p.rot("UpperArm.R", X, -60.0 * (1 - k) - 5.0 * k).rot("UpperArm.R", Y, 100.0 * k)
+    p.rot("LowerArm.R", X, -20.0 * (1 - k)).rot("LowerArm.R", Y, 10.0 * k)
+    p.rot("UpperArm.L", X, -60.0 * (1 - k) + 35.0 * k).rot("UpperArm.L", Y, -20.0 * k)
+    p.rot("LowerArm.L", X, -20.0 - 20.0 * k)
     return p.result()
 
 
