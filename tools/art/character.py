@@ -330,7 +330,7 @@ def main():
     mats = A.Materials()
     body = mats.make("Body", color=(1, 1, 1), roughness=0.75)
     face = mats.make("Face", color=(1, 1, 1), texture=("character_face", textures.face()), clamp=True, roughness=0.7)
-    arm = A.armature("Armature", bones())
+    arm = A.armature("character", bones())
     geo = A.Geo()
     build(geo)
     mesh = geo.to_object("Character", [body, face], smooth_angle=75.0)

@@ -88,6 +88,10 @@ def check(folder):
             faults.append("%s: cannot be read: %s" % (f, e))
     for name, m in models.items():
         doc = m.doc
+        roots = doc["scenes"][doc.get("scene", 0)]["nodes"]
+        if len(roots) != 1 or doc["nodes"][roots[0]].get("name") != name:
+            faults.append("%s: expected one root node named %r, found %s" % (
+                name, name, [doc["nodes"][r].get("name") for r in roots]))
         for img in doc.get("images", []):
             if "uri" in img or "bufferView" not in img:
                 faults.append("%s: image %s is not packed into the file" % (name, img.get("name")))

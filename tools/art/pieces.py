@@ -580,7 +580,7 @@ def main():
         result = build(mats)
         geos = result if isinstance(result, tuple) else (result,)
         tris = sum(g.triangles() for g in geos if g is not None)
-        A.single_root("".join(part.capitalize() for part in name.split("_")))
+        A.single_root(name)
         print("piece %s: %d triangles" % (name, tris))
         A.export_glb(os.path.join(out, name + ".glb"))
         mats.close()
