@@ -160,19 +160,19 @@ def paving(n=256, seed=13):
 
 
 def belt(n=128, seed=14):
-    """Conveyor rubber, 1 m square: ribs across the belt and a yellow chevron pointing up the
-    image (towards v = 0)."""
+    """Conveyor rubber, 1 m square: ribs across the belt and a yellow chevron pointing down the
+    image (towards growing v, which is the belt's +Z on its top face)."""
     rng = _rng(seed)
     X, Y = _coords(n, n)
     img = np.zeros((n, n, 3)) + _c("#2e3138")
     ribs = (np.sin(Y / n * 2 * math.pi * 8) > 0.6)
     img = np.where(ribs[..., None], img * 0.75, img)
     img = img * (0.94 + 0.06 * periodic_noise(rng, n, 16)[..., None])
-    # Chevron: a thick "^" in the middle of the tile.
+    # Chevron: a thick "v" in the middle of the tile.
     cx = n / 2
     dx = np.abs(X - cx)
-    centre_line = n * 0.30 + dx * 0.75
-    d = np.abs(Y - centre_line - n * 0.12) - n * 0.09
+    centre_line = n * 0.70 - dx * 0.75
+    d = np.abs(Y - centre_line + n * 0.12) - n * 0.09
     d = np.maximum(d, dx - n * 0.34)
     img = blend(img, _c("#ffc629"), coverage(d))
     return to_png(img)
