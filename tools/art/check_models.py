@@ -27,7 +27,7 @@ SIZES = {
     "blade": ((5.0, None, None), 0.001, None),
 }
 # Files whose pivot is on the ground: the lowest point is at y = 0.
-GROUNDED = ["character", "gate", "checkpoint", "tree", "pine", "bush", "rock", "sign", "tower", "windmill", "crane",
+GROUNDED = ["character", "checkpoint", "tree", "pine", "bush", "rock", "sign", "tower", "windmill", "crane",
             "belt"]
 # Animations that must loop: (file, animation).
 LOOPS = [("character", "idle"), ("character", "run"), ("character", "win"), ("gate", "wave"), ("checkpoint", "wave"),

@@ -278,20 +278,21 @@ def flag(mats, name, mat, length, height, pole_top, wave_name="wave", frames=30,
 
 
 def piece_gate(mats):
-    """The goal arch over the finish line: two striped posts 6.7 m apart (6 m clear between
-    them), a chequered banner and a waving chequered flag on top; pivot on the ground at the
-    centre of the finish line."""
+    """The goal arch over the finish line: two striped posts beside a 6 m wide floor (their inner
+    faces 3.04 m from the centre, so the whole floor width stays clear), running down the
+    floor's sides to 1 m below its top, a chequered banner and a waving chequered flag on top;
+    pivot on the floor's top at the centre of the finish line."""
     pal = palette(mats)
     check = mats.make("Checker", texture=("checker", textures.checker()), roughness=0.8)
     geo = A.Geo()
     for side in (1, -1):
-        x = side * 3.35
-        v, f = A.rounded_box((0.8, 0.8, 0.3), 0.05, seg=1)
-        geo.add(v, f, mat=0, color_fn=shade_z(STONE, 0, 0.3, 0.7, 1.0), matrix=A.T(x, 0, 0.15))
-        for k in range(8):
+        x = side * 3.3
+        v, f = A.rounded_box((0.66, 0.66, 0.24), 0.05, seg=1)
+        geo.add(v, f, mat=0, color_fn=shade_z(STONE, -1.0, -0.76, 0.7, 1.0), matrix=A.T(x, 0, -0.88))
+        for k in range(10):
             col = RED if k % 2 == 0 else CREAM
-            v, f = A.frustum(0.26, 0.26, 0.5, segments=12, cap0=(k == 0), cap1=(k == 7))
-            geo.add(v, f, mat=0, color=col, matrix=A.T(x, 0, 0.3 + 0.5 * k))
+            v, f = A.frustum(0.26, 0.26, 0.5, segments=12, cap0=(k == 0), cap1=(k == 9))
+            geo.add(v, f, mat=0, color=col, matrix=A.T(x, 0, -0.7 + 0.5 * k))
         v, f = A.ellipsoid((0.34, 0.34, 0.34), rings=6, segments=12)
         geo.add(v, f, mat=0, color=YELLOW, matrix=A.T(x, 0, 4.62))
     # Banner between the posts: chequered on its faces, red edging.
@@ -342,23 +343,23 @@ def piece_gate_door(mats):
 
 
 def piece_checkpoint(mats):
-    """A checkpoint marker: a flag pole standing just outside the path's 4 m trigger (at glTF
-    x = +2.3, on the left of a player running along +Z) and a glowing stripe across the
-    path on the ground; pivot on the ground at the path's centre. The flag's colour is its
+    """A checkpoint marker: a flag pole at glTF x = +1.75 (on the left of a player running along
+    +Z; its base ends inside a 4 m wide floor) and a glowing stripe across the path on the
+    ground; pivot on the ground at the path's centre. The flag's colour is its
     material's base colour factor (blue), to be changed when the checkpoint is reached."""
     pal = palette(mats)
     cloth = mats.make("CheckpointFlag", color=CHECK_BLUE, texture=("flag_star", textures.cloth_star()), roughness=0.8)
     stripe = mats.make("CheckpointStripe", color=CHECK_BLUE, emission=(0.12, 0.3, 0.42), roughness=0.6)
     geo = A.Geo()
-    px = 2.3
-    v, f = A.frustum(0.3, 0.24, 0.18, segments=12)
+    px = 1.75
+    v, f = A.frustum(0.24, 0.2, 0.16, segments=12)
     geo.add(v, f, mat=0, color_fn=shade_z(STONE, 0, 0.18, 0.7, 1.0), matrix=A.T(px, 0, 0))
     v, f = A.frustum(0.06, 0.045, 3.1, segments=8)
-    geo.add(v, f, mat=0, color=CREAM, matrix=A.T(px, 0, 0.18))
+    geo.add(v, f, mat=0, color=CREAM, matrix=A.T(px, 0, 0.16))
     v, f = A.ellipsoid((0.1, 0.1, 0.1), rings=4, segments=8)
     geo.add(v, f, mat=0, color=YELLOW, matrix=A.T(px, 0, 3.33))
-    v, f = A.rounded_box((4.0, 0.3, 0.02), 0.008, seg=1)
-    geo.add(v, f, mat=1, color=WHITE, matrix=A.T(0, 0, 0.01))
+    v, f = A.rounded_box((3.4, 0.3, 0.02), 0.008, seg=1)
+    geo.add(v, f, mat=1, color=WHITE, matrix=A.T(-0.1, 0, 0.01))
     geo.to_object("Marker", [pal, stripe], smooth_angle=45)
     # The flag flies from the pole's top towards the path.
     cloth_geo = flag(mats, "Flag", cloth, 1.3, 0.8, 3.25)

@@ -4,6 +4,9 @@ shipped; the engine does the real dressing.
 
     blender -b --factory-startup -t 2 --python tools/art/preview_level.py -- SCENE.json MODELS_DIR OUT.png
 
+PREVIEW_EYE and PREVIEW_TARGET ("x,y,z" in the scene's coordinates) move the camera, which
+stands behind the spawn point by default.
+
 Engine coordinates (left-handed, +Y up, +Z forward) become glTF's by mirroring x, then Blender's
 (x, -z, y). Needs an OpenGL context (xvfb-run without a display).
 """
@@ -106,8 +109,11 @@ def dress(objs, models):
             place(models, "blade", pos)
         elif name == "Gate":
             place(models, "gate_door", pos)
+        elif "motion" in c:
+            place(models, "carrier", pos)
         elif "UIMoveWithObject" in c:
-            place(models, "tower", [pos[0], pos[1] - r["size"][1] / 2, pos[2]])
+            model = "crane" if name == "Crane" else "tower"
+            place(models, model, [pos[0], pos[1] - r["size"][1] / 2, pos[2]])
         elif r and "BoxCollider" in c and r.get("shape", "Box") == "Box" and "DeadScript" not in c:
             color = r.get("color", [1, 1, 1])
             model = "block_stone" if all(abs(a - b) < 0.01 for a, b in zip(color[:3], SAND)) else "block_grass"
@@ -149,8 +155,10 @@ def main():
     cam.data.sensor_fit = "VERTICAL"
     scene.collection.objects.link(cam)
     scene.camera = cam
-    cam.location = to_blender((0, 5.0, -8.6))
-    look = to_blender((0, 1.0, 4.0)) - cam.location
+    eye = [float(v) for v in os.environ.get("PREVIEW_EYE", "0,5,-8.6").split(",")]
+    target = [float(v) for v in os.environ.get("PREVIEW_TARGET", "0,1,4").split(",")]
+    cam.location = to_blender(eye)
+    look = to_blender(target) - cam.location
     cam.rotation_euler = look.to_track_quat("-Z", "Y").to_euler()
     scene.render.filepath = out
     bpy.ops.render.render(write_still=True)
