@@ -51,6 +51,7 @@ def place(models, name, position, size=None, rule=None, yaw=0.0):
                 recompute_uv(o)
     for r in roots:
         r.location = to_blender(position)
+        r.rotation_mode = "XYZ"      # the importer leaves its objects in quaternion mode
         r.rotation_euler = (0, 0, math.radians(yaw))
     return new
 
@@ -87,10 +88,14 @@ def dress(objs, models):
         pos = o.get("position", [0, 0, 0])
         name = o["name"]
         r = c.get("Renderer")
-        if "PlayerController" in c:
-            arm = [x for x in place(models, "character", pos) if x.type == "ARMATURE"][0]
-            act = [a for a in bpy.data.actions if a.name.startswith("run")][0]
-            arm.animation_data.action = act
+        if "PlayerController" in c or name == "Showcase":
+            # The player runs; the home screen's showcase stands idle on the ground, facing the
+            # camera (the engine turns it).
+            at = pos if "PlayerController" in c else [pos[0], 0, pos[2]]
+            arm = [x for x in place(models, "character", at, yaw=0 if "PlayerController" in c else 180)
+                   if x.type == "ARMATURE"][0]
+            clip = "run" if "PlayerController" in c else "idle"
+            arm.animation_data.action = [a for a in bpy.data.actions if a.name.startswith(clip)][0]
             bpy.context.scene.frame_set(5)
         elif "SaveScript" in c:
             place(models, "checkpoint", [pos[0], pos[1] - 1.6, pos[2]])

@@ -284,8 +284,8 @@ def face(n=256):
     img = np.zeros((n, n, 3)) + _c(SKIN)
     cy_eye = n * 0.53
     for side in (-1, 1):
-        cx = n * 0.5 + side * n * 0.15
-        rx, ry = n * 0.072, n * 0.108
+        cx = n * 0.5 + side * n * 0.16
+        rx, ry = n * 0.082, n * 0.122
         d = (np.hypot((X - cx) / rx, (Y - cy_eye) / ry) - 1) * rx
         img = blend(img, _c("#2a1d1a"), coverage(d))
         # Iris tint in the lower half, two highlights.
