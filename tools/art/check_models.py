@@ -132,6 +132,7 @@ def check(folder):
                 p, k = bad[0]
                 faults.append("%s: %d vertices cannot be resized, e.g. %s is too near the centre plane (or too far"
                               " out) along %s" % (name, len(bad), [round(c, 3) for c in p], "xyz"[k]))
+        faults += check_box_uv(m)
     faults += check_character(models.get("character"))
     for name, anim in LOOPS:
         m = models.get(name)
@@ -151,6 +152,47 @@ def check(folder):
                 faults.append("%s: %s does not loop: %s %s ends at %s, starts at %s" % (
                     name, anim, node, ch["target"]["path"], [round(v, 4) for v in last], [round(v, 4) for v in first]))
                 break
+    return faults
+
+
+def box_uv(p, normal, tile):
+    """The documented box rule: UVs from a position and its triangle's normal (glTF axes)."""
+    ax = max(range(3), key=lambda i: abs(normal[i]))
+    if ax == 1:
+        return (p[0] / tile, p[2] / tile)
+    if ax == 2:
+        return (p[0] / tile, -p[1] / tile)
+    return (p[2] / tile, -p[1] / tile)
+
+
+def check_box_uv(m):
+    """At unit size, every corner of a "jr_uv": "box" material has the UV the rule gives."""
+    faults = []
+    for mesh in m.doc.get("meshes", []):
+        for prim in mesh["primitives"]:
+            mat = m.doc["materials"][prim["material"]]
+            extras = mat.get("extras") or {}
+            if extras.get("jr_uv") != "box":
+                continue
+            tile = extras.get("jr_tile_m")
+            if not isinstance(tile, (int, float)) or tile <= 0:
+                faults.append("%s: material %s has no usable jr_tile_m" % (m.name, mat["name"]))
+                continue
+            pos = m.read(prim["attributes"]["POSITION"])
+            uvs = m.read(prim["attributes"]["TEXCOORD_0"])
+            idx = [i[0] for i in m.read(prim["indices"])]
+            off = 0
+            for t in range(0, len(idx), 3):
+                a, b, c = (pos[i] for i in idx[t:t + 3])
+                e1 = [b[k] - a[k] for k in range(3)]
+                e2 = [c[k] - a[k] for k in range(3)]
+                n = (e1[1] * e2[2] - e1[2] * e2[1], e1[2] * e2[0] - e1[0] * e2[2], e1[0] * e2[1] - e1[1] * e2[0])
+                for i in idx[t:t + 3]:
+                    want = box_uv(pos[i], n, tile)
+                    if abs(want[0] - uvs[i][0]) > 1e-4 or abs(want[1] - uvs[i][1]) > 1e-4:
+                        off += 1
+            if off:
+                faults.append("%s: %d corners of material %s do not follow the box UV rule" % (m.name, off, mat["name"]))
     return faults
 
 
