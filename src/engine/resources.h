@@ -13,6 +13,10 @@
 
 namespace jr {
 
+/// Why `name` cannot name an asset file (the rules above), or "" when it can. Models and other
+/// assets looked up by name follow the same rules.
+std::string assetNameRefusal(std::string_view name);
+
 /// Outcome of a text read: `text` holds the file's bytes, or is empty and `error` says why
 /// (naming the asset and the folder or file).
 struct TextResult {
