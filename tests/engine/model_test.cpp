@@ -12,6 +12,7 @@
 #include "engine/model.h"
 #include "engine/models.h"
 #include "engine/render.h"
+#include "engine/scene_checks.h"
 #include "support/test_world.h"
 
 namespace jr {
@@ -437,6 +438,36 @@ TEST(ModelRenderers, ARefusedModelShowsTheShape) {
   EXPECT_EQ(r->shownModel(), nullptr);
   EXPECT_EQ(r->bounds().extents, (Vector3{1, 1, 1}));
   EXPECT_TRUE(mw.world().log().contains("Model refused: models/no_such_model.glb: file: not found"));
+}
+
+}  // namespace
+}  // namespace jr
+
+namespace jr {
+namespace {
+
+TEST(ModelSceneChecks, NameTheModelsNodesAndClipsAScenesRenderersLack) {
+  test::TempDir dir;
+  const auto file = dir.write("scenes/dressed.json", R"({"objects": [
+    {"name": "Floor", "components": [{"kind": "Renderer", "fields": {"model": "block_grass", "size": [6, 1, 15]}}]},
+    {"name": "Rock", "components": [{"kind": "Renderer", "fields": {"model": "rocks"}}]},
+    {"name": "Mill", "children": [{"name": "Sails", "components": [
+      {"kind": "Renderer", "fields": {"model": "windmill", "node": "Wings", "clip": "turn"}}]}]},
+    {"name": "Player", "components": [
+      {"kind": "Renderer", "fields": {"model": "character"}},
+      {"kind": "Animator", "fields": {"clips": [{"state": "待机", "clip": "idle"}, {"state": "跑步", "clip": "sprint"}]}}]}
+  ]})");
+  test::TestWorld tw;
+  register_engine_kinds(tw.registry);
+  SceneValidator validator;
+  std::vector<std::string> found;
+  for (const SceneProblem& p : validator.validate(*tw, {file})) found.push_back(p.object + " (" + p.field + "): " + p.message);
+  EXPECT_EQ(found, (std::vector<std::string>{
+                       "Rock (Renderer.model): models/rocks.glb: file: not found",
+                       "Mill/Sails (Renderer.node): model \"windmill\" has no node \"Wings\"",
+                       "Mill/Sails (Renderer.clip): model \"windmill\" has no clip \"turn\"",
+                       "Player (Animator.clips): model \"character\" has no clip \"sprint\"",
+                   }));
 }
 
 }  // namespace
