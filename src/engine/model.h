@@ -5,9 +5,12 @@
 //
 // Axes. glTF is right-handed with +Y up and a model's front at +Z; the engine is left-handed with
 // +Y up and +Z forward. Loading mirrors x: every position, normal and translation has its x
-// negated, every rotation (x, y, z, w) becomes (x, -y, -z, w), every matrix M becomes D M D with
-// D = diag(-1, 1, 1, 1), and every triangle's winding is reversed, so triangles stay
-// counter-clockwise seen from outside and a model faces the engine's +Z.
+// negated, every rotation (x, y, z, w) becomes (x, -y, -z, w) and every matrix M becomes D M D
+// with D = diag(-1, 1, 1, 1); a model then faces the engine's +Z with its left side at -x.
+// Triangles keep the order of their corners: the mirror image of a triangle that is
+// counter-clockwise seen from outside in the file's right-handed axes is counter-clockwise seen
+// from outside in the engine's left-handed ones (as the renderer's shapes are), where the cross
+// product of its edges (b - a) x (c - a) points inwards.
 //
 // What is kept: the node tree with rest transforms; triangle meshes with positions, normals,
 // texture coordinates, vertex colours (linear RGBA, white where the file has none), joints and
@@ -66,7 +69,7 @@ struct ModelVertex {
 struct ModelPrimitive {
   int material = -1;                   ///< index into Model::materials; -1 for the default (white)
   std::vector<ModelVertex> vertices;
-  std::vector<std::uint32_t> indices;  ///< three per triangle, counter-clockwise seen from outside
+  std::vector<std::uint32_t> indices;  ///< three per triangle, counter-clockwise seen from outside (left-handed)
   bool skinned = false;                ///< whether the file gave joints and weights
   ModelBox bounds;                     ///< of the positions
 };

@@ -365,8 +365,9 @@ class Converter {
       p.indices.resize(n);
       for (size_t i = 0; i < n; ++i) p.indices[i] = static_cast<std::uint32_t>(i);
     }
-    // Mirroring turned every triangle around: put its corners back in counter-clockwise order.
-    for (size_t t = 0; t + 2 < p.indices.size(); t += 3) std::swap(p.indices[t + 1], p.indices[t + 2]);
+    // The corners keep their order: mirroring x turns the file's counter-clockwise triangles
+    // (right-handed) into triangles that are counter-clockwise seen from outside in the engine's
+    // left-handed axes, where the cross product of two edges points inwards.
     if (attribute("NORMAL") < 0) smoothNormals(p);
     return {};
   }
@@ -378,7 +379,7 @@ class Converter {
       ModelVertex& a = p.vertices[p.indices[t]];
       ModelVertex& b = p.vertices[p.indices[t + 1]];
       ModelVertex& c = p.vertices[p.indices[t + 2]];
-      const Vector3 n = cross(b.position - a.position, c.position - a.position);
+      const Vector3 n = cross(c.position - a.position, b.position - a.position);  // outwards (left-handed)
       a.normal = a.normal + n;
       b.normal = b.normal + n;
       c.normal = c.normal + n;

@@ -98,8 +98,8 @@ TEST(ShippedModels, MirroringPutsTheFilesLeftOnTheEnginesLeft) {
 }
 
 TEST(ShippedModels, TrianglesFaceOutwardsAfterMirroring) {
-  // Counter-clockwise seen from outside: each triangle's cross product points where its vertex
-  // normals do.
+  // Counter-clockwise seen from outside in left-handed axes, as the renderer's shapes are: each
+  // triangle's cross product points against its vertex normals.
   for (const char* name : {"block_grass", "crate", "character", "tower"}) {
     const Model m = shipped(name);
     size_t agree = 0, total = 0;
@@ -112,7 +112,7 @@ TEST(ShippedModels, TrianglesFaceOutwardsAfterMirroring) {
           const Vector3 n = cross(b.position - a.position, c.position - a.position);
           if (n.sqrLength() < 1e-12f) continue;
           ++total;
-          if (dot(n, a.normal + b.normal + c.normal) > 0) ++agree;
+          if (dot(n, a.normal + b.normal + c.normal) < 0) ++agree;
         }
       }
     }
@@ -241,7 +241,7 @@ TEST(BrokenModels, TheBaseFileLoads) {
   ASSERT_EQ(m->meshes.size(), 1u);
   const ModelPrimitive& p = m->meshes[0].primitives[0];
   EXPECT_EQ(p.vertices[1].position, (Vector3{-1, 0, 0}));  // x mirrored
-  EXPECT_EQ(p.indices, (std::vector<std::uint32_t>{0, 2, 1}));  // winding reversed
+  EXPECT_EQ(p.indices, (std::vector<std::uint32_t>{0, 1, 2}));  // the corners keep their order
   EXPECT_EQ(p.vertices[0].normal, (Vector3{0, 0, 1}));  // made from the triangle, still facing +z
 }
 
