@@ -13,6 +13,7 @@
 #include "desktop/host_overlays.h"
 #include "desktop/input_mapper.h"
 #include "desktop/painter.h"
+#include "desktop/scene_fade.h"
 #include "desktop/scene_renderer.h"
 #include "desktop/scene_view.h"
 #include "desktop/session_recorder.h"
@@ -41,6 +42,7 @@ struct DesktopGame::Parts {
   std::optional<Painter> painter;
   std::unique_ptr<TextRenderer> text;
   std::optional<UiDrawer> ui;
+  SceneFade fade;
   AudioMirror audio;
 };
 
@@ -113,8 +115,10 @@ void DesktopGame::drawWorld(World& world, const std::function<void(Painter&, Tex
   if (view.hasCamera) p.scene->draw(view.frame);
   p.painter->begin(w, h);
   p.ui->draw(world);
+  p.fade.draw(world, *p.painter);
   if (onTop) onTop(*p.painter, *p.text);
   p.painter->end();
+  p.fade.keep(world, w, h);
 }
 
 void DesktopGame::present() {

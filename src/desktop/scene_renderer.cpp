@@ -14,6 +14,8 @@ namespace {
 
 // The most joints a skin may have to be skinned on the GPU (the character has 15).
 constexpr int kMaxJoints = 32;
+// The sun's brightness over its display colour.
+constexpr float kSunStrength = 1.05f;
 
 const char* kSkinning = R"(
 layout(location = 0) in vec3 aPosition;
@@ -164,7 +166,7 @@ void main() {
   float a = vColour.a * (1.0 - smoothstep(0.45, 1.0, d));
   if (a <= 0.003) discard;
   // A brighter core, as sparks and sunlit dust have.
-  vec3 c = mix(vColour.rgb, vec3(1.0), 0.45 * (1.0 - smoothstep(0.0, 0.4, d)));
+  vec3 c = mix(vColour.rgb, vec3(1.0), 0.3 * (1.0 - smoothstep(0.0, 0.35, d)));
   fragColour = vec4(c, a);
 }
 )";
@@ -586,10 +588,12 @@ void SceneRenderer::draw(const SceneFrame& f) {
   const Vector3 l = f.lightDirection.normalized();
   glUniform3f(P.lightDir, l.x, l.y, l.z);
   const Color sun = linear(f.lightColour), top = linear(f.sky.top), ground = linear(f.sky.ground), fog = linear(f.sky.horizon);
-  glUniform3f(P.lightColour, sun.r * 1.15f, sun.g * 1.15f, sun.b * 1.15f);
-  // The ambient term: the sky's light from above, the ground's bounce from below.
-  glUniform3f(P.skyTop, top.r * 0.55f + fog.r * 0.35f, top.g * 0.55f + fog.g * 0.35f, top.b * 0.55f + fog.b * 0.35f);
-  glUniform3f(P.skyGround, ground.r * 0.45f, ground.g * 0.45f, ground.b * 0.45f);
+  glUniform3f(P.lightColour, sun.r * kSunStrength, sun.g * kSunStrength, sun.b * kSunStrength);
+  // The ambient term: the sky's light from above (its zenith and horizon, half white so that warm
+  // colours in the shade stay warm), the ground's bounce from below.
+  auto sky = [&](float t, float h, float n) { return t * 0.22f + h * 0.28f + n; };
+  glUniform3f(P.skyTop, sky(top.r, fog.r, 0.3f), sky(top.g, fog.g, 0.3f), sky(top.b, fog.b, 0.3f));
+  glUniform3f(P.skyGround, ground.r * 0.3f + 0.12f, ground.g * 0.3f + 0.12f, ground.b * 0.3f + 0.12f);
   glUniform3f(P.fogColour, fog.r, fog.g, fog.b);
   glUniform2f(P.fog, f.fogStart, f.fogEnd);
   glUniform3f(P.camera, f.cameraPosition.x, f.cameraPosition.y, f.cameraPosition.z);

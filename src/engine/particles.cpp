@@ -67,8 +67,9 @@ void ParticleCloud::burst(ParticleKind kind, Vector3 origin, Color color, int co
         p.position = origin + Vector3{std::cos(a), 0.f, std::sin(a)} * 0.25f + Vector3{0, 0.08f, 0};
         p.velocity = {std::cos(a) * speed, uniform(0.3f, 0.9f), std::sin(a) * speed};
         p.color = near(color, 0.f, uniform(0.f, 0.25f));
-        p.size0 = uniform(0.25f, 0.35f);
-        p.size1 = uniform(0.7f, 0.95f);
+        p.color.a *= 0.75f;
+        p.size0 = uniform(0.2f, 0.3f);
+        p.size1 = uniform(0.5f, 0.7f);
         p.gravity = -0.4f;  // dust drifts up a little
         p.drag = 4.f;
         p.life = uniform(0.45f, 0.65f);

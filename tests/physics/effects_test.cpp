@@ -29,7 +29,9 @@ TEST(ParticleCloud, BurstsFlyFadeAndDie) {
     };
     const float y0 = meanY();
     cloud.step(0.1f);
-    if (c.risesFirst) EXPECT_GT(meanY(), y0 + 0.01f);
+    if (c.risesFirst) {
+      EXPECT_GT(meanY(), y0 + 0.01f);
+    }
     float spread = 0;
     for (const Particle& p : cloud.particles()) spread = std::max(spread, distance(p.position, {1, 2, 3}));
     EXPECT_GT(spread, 0.1f);
