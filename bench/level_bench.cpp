@@ -30,9 +30,9 @@
 #include "level/dead_script.h"
 #include "level/move_trap.h"
 #include "level/rolling.h"
-#include "level/save_script.h"
 #include "player/camera_controller.h"
 #include "player/player_controller.h"
+#include "player/save_script.h"
 
 namespace jr {
 

@@ -7,9 +7,9 @@
 #include "engine/ui/text.h"
 #include "engine/world.h"
 #include "host/qv_ad_manager.h"
-#include "level/save_script.h"
 #include "player/click_event.h"
 #include "player/player_controller.h"
+#include "player/save_script.h"
 
 namespace jr {
 

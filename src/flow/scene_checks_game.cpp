@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "engine/animator.h"
-#include "engine/physics/collider.h"
 #include "engine/physics/character_controller.h"
+#include "engine/physics/collider.h"
 #include "engine/render.h"
 #include "engine/scene_checks.h"
 #include "engine/ui/button.h"
@@ -17,9 +17,9 @@
 #include "flow/level_panel_manager.h"
 #include "level/dead_script.h"
 #include "level/move_trap.h"
-#include "level/save_script.h"
 #include "player/camera_controller.h"
 #include "player/player_controller.h"
+#include "player/save_script.h"
 
 namespace jr {
 

@@ -1,17 +1,17 @@
 // Registers the component kinds of the level mechanisms.
 
 #include "engine/registry.h"
-#include "level/move_trap.h"
-#include "level/save_script.h"
-#include "level/jiantou_anima.h"
-#include "level/movement.h"
-#include "level/pop_panel.h"
 #include "level/belt.h"
 #include "level/dead_script.h"
+#include "level/jiantou_anima.h"
 #include "level/motion.h"
+#include "level/move_trap.h"
+#include "level/movement.h"
+#include "level/pop_panel.h"
 #include "level/rolling.h"
 #include "level/terminal_script.h"
 #include "level/ui_move_with_object.h"
+#include "player/save_script.h"
 
 namespace jr {
 

@@ -9,8 +9,8 @@
 #include "engine/render.h"
 #include "engine/world.h"
 #include "host/qv_ad_manager.h"
-#include "level/save_script.h"
 #include "player/destro_self.h"
+#include "player/save_script.h"
 
 namespace jr {
 

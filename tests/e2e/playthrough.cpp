@@ -1,5 +1,5 @@
-#include "flow/game_statics.h"
 #include "e2e/playthrough.h"
+#include "flow/game_statics.h"
 
 #include <fstream>
 #include <sstream>
@@ -11,7 +11,6 @@
 #include "flow/level_manager.h"
 #include "host/host_kinds.h"
 #include "host/simulated_host.h"
-#include "level/save_script.h"
 #include "level/terminal_script.h"
 #include "panels/bad_word_test.h"
 #include "panels/play_video_icon.h"
@@ -20,6 +19,7 @@
 #include "player/camera_controller.h"
 #include "player/click_event.h"
 #include "player/player_controller.h"
+#include "player/save_script.h"
 #include "settings/bgm_manager.h"
 #include "settings/qv_bgm_manager.h"
 

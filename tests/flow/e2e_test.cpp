@@ -16,8 +16,8 @@
 #include "flow/level_manager.h"
 #include "host/simulated_host.h"
 #include "level/level_fixture.h"
-#include "level/save_script.h"
 #include "player/player_controller.h"
+#include "player/save_script.h"
 
 namespace jr::test {
 namespace {

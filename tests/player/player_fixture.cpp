@@ -4,9 +4,9 @@
 
 #include "host/qv_ad_manager.h"
 #include "host/qv_reward_manager.h"
-#include "level/save_script.h"
 #include "player/camera_controller.h"
 #include "player/click_event.h"
+#include "player/save_script.h"
 #include "settings/bgm_manager.h"
 
 namespace jr::test {

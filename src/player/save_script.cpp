@@ -1,4 +1,4 @@
-#include "level/save_script.h"
+#include "player/save_script.h"
 
 #include "engine/physics/collider.h"
 #include "engine/render.h"
