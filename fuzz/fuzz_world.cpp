@@ -1,5 +1,5 @@
-#include "flow/game_statics.h"
 #include "fuzz_world.h"
+#include "game/game_statics.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -1,5 +1,5 @@
 #include "e2e/playthrough.h"
-#include "flow/game_statics.h"
+#include "game/game_statics.h"
 
 #include <fstream>
 #include <sstream>

@@ -1,4 +1,4 @@
-#include "flow/game_statics.h"
+#include "game/game_statics.h"
 #include "level/level_fixture.h"
 
 #include <cstdio>

@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "flow/game_statics.h"
 #include "engine/physics/collider.h"
 #include "engine/world.h"
+#include "game/game_statics.h"
 #include "support/test_world.h"
 
 namespace jr {

@@ -1,6 +1,6 @@
 #include "player_fixture.h"
 
-#include "flow/game_statics.h"
+#include "game/game_statics.h"
 
 #include "host/qv_ad_manager.h"
 #include "host/qv_reward_manager.h"

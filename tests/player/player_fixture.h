@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "flow/game_statics.h"
 #include "engine/animator.h"
 #include "engine/audio.h"
 #include "engine/host_bridge.h"
@@ -16,6 +15,7 @@
 #include "engine/physics/collider.h"
 #include "engine/render.h"
 #include "engine/world.h"
+#include "game/game_statics.h"
 #include "level/move_trap.h"
 #include "player/player_controller.h"
 #include "support/test_world.h"

@@ -1,4 +1,4 @@
-#include "flow/game_statics.h"
+#include "game/game_statics.h"
 #include "reliability/reliability_world.h"
 
 #include "engine/render.h"

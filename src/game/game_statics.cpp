@@ -1,4 +1,4 @@
-#include "flow/game_statics.h"
+#include "game/game_statics.h"
 
 #include "flow/level_manager.h"
 #include "host/host_kinds.h"
