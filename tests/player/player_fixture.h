@@ -29,7 +29,7 @@ namespace jr::test {
 /// The fixed step every player test runs at (the engine's default).
 inline constexpr float kStep = 0.02f;
 
-/// Asset root of the player tests: templates/ (the locator "Locator") and scenes/.
+/// Asset root of the player tests: templates/ (the locator "Locator") and sounds/.
 std::filesystem::path playerAssets();
 
 struct GameWorld {

@@ -5,7 +5,7 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/slider.h"
 #include "engine/ui/text.h"
-#include "player_fixture.h"
+#include "player/player_fixture.h"
 #include "settings/bgm_manager.h"
 #include "settings/menu_controller.h"
 

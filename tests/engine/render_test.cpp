@@ -6,7 +6,7 @@
 #include <cmath>
 
 #include "engine/render.h"
-#include "presentation_fixture.h"
+#include "support/presentation_fixture.h"
 
 namespace jr {
 namespace {

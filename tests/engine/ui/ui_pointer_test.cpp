@@ -8,7 +8,7 @@
 #include "engine/ui/slider.h"
 #include "engine/ui/text.h"
 #include "engine/ui/toggle.h"
-#include "presentation_fixture.h"
+#include "support/presentation_fixture.h"
 #include "ui_fixture.h"
 
 namespace jr {

@@ -5,10 +5,10 @@
 #include "engine/input.h"
 #include "engine/script.h"
 #include "engine/ui/button.h"
+#include "host/host_fixture.h"
 #include "host/qv_ad_manager.h"
 #include "host/qv_reward_manager.h"
 #include "host/simulated_host.h"
-#include "host_fixture.h"
 
 namespace jr {
 namespace {

@@ -4,7 +4,7 @@
 
 #include "engine/input.h"
 #include "engine/script.h"
-#include "presentation_fixture.h"
+#include "support/presentation_fixture.h"
 
 namespace jr {
 namespace {

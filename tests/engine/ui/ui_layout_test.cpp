@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "presentation_fixture.h"
+#include "support/presentation_fixture.h"
 #include "ui_fixture.h"
 
 namespace jr {

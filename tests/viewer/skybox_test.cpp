@@ -5,7 +5,7 @@
 #include "engine/render.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/dropdown.h"
-#include "panels_fixture.h"
+#include "panels/panels_fixture.h"
 #include "viewer/skybox_changer.h"
 
 namespace jr {

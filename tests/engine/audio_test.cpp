@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "engine/audio.h"
-#include "presentation_fixture.h"
+#include "support/presentation_fixture.h"
 
 namespace jr {
 namespace {

@@ -1,5 +1,5 @@
 // End-to-end checks of the level flow, headless, with the real player on the engine's physics and
-// the desktop host simulator answering the host calls. The scenes are tests/flow/scenes/*.json,
+// the desktop host simulator answering the host calls. The scenes are tests/e2e/level_flow/*.json,
 // copied into a temporary asset folder with their own build list; every button is pressed with
 // the pointer, through the UI's pointer dispatch.
 
@@ -34,7 +34,7 @@ struct FlowEndToEnd : LevelTest {
 
   /// A world on the test scenes with the simulator as its host; videos reward when `rewards`.
   void start(bool rewards = true) {
-    const std::filesystem::path scenes = assetDir().parent_path() / "tests" / "flow" / "scenes";
+    const std::filesystem::path scenes = std::filesystem::path(JR_E2E_DIR) / "level_flow";
     for (const char* f : {"home", "pit_level", "goal_level", "last_level"}) {
       dir.write(std::string("scenes/") + f + ".json", readFile(scenes / (std::string(f) + ".json")));
     }

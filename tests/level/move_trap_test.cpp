@@ -5,7 +5,7 @@
 
 #include <cmath>
 
-#include "player_fixture.h"
+#include "player/player_fixture.h"
 
 namespace jr {
 namespace {

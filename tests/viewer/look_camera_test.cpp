@@ -6,7 +6,7 @@
 #include <cmath>
 
 #include "engine/input.h"
-#include "panels_fixture.h"
+#include "panels/panels_fixture.h"
 #include "viewer/look_camera.h"
 
 namespace jr {

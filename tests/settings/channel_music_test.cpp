@@ -4,13 +4,13 @@
 
 #include "engine/audio.h"
 #include "engine/render.h"
-#include "panels_fixture.h"
-#include "settings/pause_manager.h"
-#include "settings/qv_bgm_manager.h"
-#include "settings/qv_music_setting.h"
 #include "engine/ui/slider.h"
 #include "engine/ui/text.h"
 #include "engine/ui/toggle.h"
+#include "panels/panels_fixture.h"
+#include "settings/pause_manager.h"
+#include "settings/qv_bgm_manager.h"
+#include "settings/qv_music_setting.h"
 
 namespace jr {
 namespace {

@@ -1,5 +1,5 @@
-// Headless end to end: the scene file scenes/ramp_platform.json driven by the timed input script
-// scenes/ramp_platform.script, with frames of 1/60 s as the headless program runs them. The
+// Headless end to end: the scene file ramp_platform.json driven by the timed input script
+// ramp_platform.script (both beside this file), with frames of 1/60 s as the headless program runs them. The
 // character walks over the floor and up a 20-degree ramp, jumps with the space key onto a moving
 // platform that waits beside the landing, rides it 10 units to its far stop, then walks on and
 // jumps off with the on-screen jump button onto the goal.
@@ -10,7 +10,7 @@
 #include <sstream>
 
 #include "engine/script.h"
-#include "player_fixture.h"
+#include "player/player_fixture.h"
 
 namespace jr {
 namespace {
@@ -45,13 +45,13 @@ struct Sample {
 
 TEST(RampPlatformEndToEnd, WalksUpJumpsOnRidesAndJumpsOff) {
   GameWorld g;
-  ASSERT_TRUE(g->loadSceneFile(test::playerAssets() / "scenes" / "ramp_platform.json", "RampPlatform"));
+  ASSERT_TRUE(g->loadSceneFile(std::filesystem::path(JR_E2E_DIR) / "ramp_platform.json", "RampPlatform"));
 
   bool quit = false;
   ScriptCommands commands;
   commands.addEngineCommands(quit);
   addInputCommands(commands);
-  const auto scriptPath = test::playerAssets() / "scenes" / "ramp_platform.script";
+  const auto scriptPath = std::filesystem::path(JR_E2E_DIR) / "ramp_platform.script";
   ScriptParseResult parsed = parseScript(readFile(scriptPath), scriptPath.string(), commands);
   ASSERT_TRUE(parsed.ok()) << parsed.error;
   ScriptPlayer script(commands, std::move(parsed.events));
