@@ -10,11 +10,10 @@
 #include "engine/render.h"
 #include "engine/script.h"
 #include "engine/world.h"
+#include "game/game_kinds.h"
 #include "host/simulated_host.h"
 
 namespace jr {
-
-void registerGameKinds(Registry& registry);  // generated from the folders that are built
 
 namespace {
 template <class T>

@@ -26,6 +26,7 @@
 #include "engine/ui/text.h"
 #include "engine/world.h"
 #include "flow/level_manager.h"
+#include "game/game_kinds.h"
 #include "level/belt.h"
 #include "level/dead_script.h"
 #include "level/move_trap.h"
@@ -35,8 +36,6 @@
 #include "player/save_script.h"
 
 namespace jr {
-
-void registerGameKinds(Registry& registry);
 
 namespace {
 

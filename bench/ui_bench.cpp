@@ -13,6 +13,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/engine_kinds.h"
 #include "engine/input.h"
 #include "engine/registry.h"
 #include "engine/render.h"
@@ -22,12 +23,8 @@
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui.h"
+#include "engine/ui/ui_kinds.h"
 #include "engine/world.h"
-
-namespace jr {
-void register_engine_kinds(Registry& registry);
-void register_engine_ui_kinds(Registry& registry);
-}  // namespace jr
 
 namespace {
 

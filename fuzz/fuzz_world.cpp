@@ -7,6 +7,7 @@
 #include "engine/host_bridge.h"
 #include "engine/render.h"
 #include "flow/level_manager.h"
+#include "game/game_kinds.h"
 #include "host/host_kinds.h"
 #include "level/terminal_script.h"
 #include "panels/panels_kinds.h"
@@ -20,10 +21,6 @@
 #ifndef JR_FUZZ_ASSET_DIR
 #error "JR_FUZZ_ASSET_DIR names the shipped assets folder"
 #endif
-
-namespace jr {
-void registerGameKinds(Registry& registry);  // generated from the folders that are built
-}
 
 namespace jr::fuzz {
 

@@ -1,6 +1,4 @@
-// The game's scene checks for `jumprun-scene validate`: the configuration each subsystem's
-// components expect of a scene but do not check while the game runs. Each problem names the
-// scene, the object's path and the component kind and field concerned.
+#include "game/scene_checks.h"
 
 #include <functional>
 #include <string>

@@ -9,6 +9,7 @@
 #include "engine/render.h"
 #include "engine/script.h"
 #include "flow/level_manager.h"
+#include "game/game_kinds.h"
 #include "host/host_kinds.h"
 #include "host/simulated_host.h"
 #include "level/terminal_script.h"
@@ -22,10 +23,6 @@
 #include "player/save_script.h"
 #include "settings/bgm_manager.h"
 #include "settings/qv_bgm_manager.h"
-
-namespace jr {
-void registerGameKinds(Registry& registry);
-}
 
 namespace jr::e2e {
 

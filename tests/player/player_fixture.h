@@ -15,14 +15,11 @@
 #include "engine/physics/collider.h"
 #include "engine/render.h"
 #include "engine/world.h"
+#include "game/game_kinds.h"
 #include "game/game_statics.h"
 #include "level/move_trap.h"
 #include "player/player_controller.h"
 #include "support/test_world.h"
-
-namespace jr {
-void registerGameKinds(Registry& registry);
-}
 
 namespace jr::test {
 

@@ -3,6 +3,7 @@
 
 #include "engine/render.h"
 #include "flow/level_manager.h"
+#include "game/game_kinds.h"
 #include "host/host_kinds.h"
 #include "level/terminal_script.h"
 #include "panels/panels_kinds.h"
@@ -12,10 +13,6 @@
 #include "player/save_script.h"
 #include "settings/bgm_manager.h"
 #include "settings/qv_bgm_manager.h"
-
-namespace jr {
-void registerGameKinds(Registry& registry);  // generated from the folders that are built
-}
 
 namespace jr::test {
 

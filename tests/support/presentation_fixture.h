@@ -2,14 +2,13 @@
 // A test world with the engine's and the UI's component kinds registered and the presentation
 // systems installed.
 
+#include "engine/engine_kinds.h"
 #include "engine/registry.h"
 #include "engine/render.h"
+#include "engine/ui/ui_kinds.h"
 #include "support/test_world.h"
 
 namespace jr {
-
-void register_engine_kinds(Registry& registry);
-void register_engine_ui_kinds(Registry& registry);
 
 namespace test {
 
