@@ -6,17 +6,7 @@
 
 #include "engine/host_bridge.h"
 #include "engine/render.h"
-#include "flow/level_manager.h"
 #include "game/game_kinds.h"
-#include "host/host_kinds.h"
-#include "level/terminal_script.h"
-#include "panels/panels_kinds.h"
-#include "player/camera_controller.h"
-#include "player/click_event.h"
-#include "player/player_controller.h"
-#include "player/save_script.h"
-#include "settings/bgm_manager.h"
-#include "settings/qv_bgm_manager.h"
 
 #ifndef JR_FUZZ_ASSET_DIR
 #error "JR_FUZZ_ASSET_DIR names the shipped assets folder"

@@ -58,6 +58,18 @@ const ComponentKind* Registry::find(std::type_index type) const {
   return it == byType_.end() ? nullptr : it->second;
 }
 
+void Registry::resetStatics() const {
+  for (const auto& kind : kinds_) {
+    if (kind->resetStatics) kind->resetStatics();
+  }
+}
+
+void resetKindStatics(void (*registerKinds)(Registry&)) {
+  Registry kinds;
+  registerKinds(kinds);
+  kinds.resetStatics();
+}
+
 const MethodInfo* Registry::findObjectMethod(std::string_view name, ArgType arg) const {
   for (const auto& m : objectMethods_) {
     if (m.name == name && m.arg == arg) return &m;

@@ -5,6 +5,7 @@
 
 namespace jr {
 
+/// Runs the resetStatics of every kind registerGameKinds registers.
 void resetGameStatics();
 
 }  // namespace jr

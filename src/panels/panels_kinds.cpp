@@ -28,11 +28,6 @@ void register_panels_kinds(Registry& registry) {
   registry.add<BadWordTest>("BadWordTest");
 }
 
-void resetPanelsStatics() {
-  QV_CanvasController::resetStatics();
-  QV_PausePanelManager::resetStatics();
-  PlayVideoIcon::resetStatics();
-  BadWordTest::resetStatics();
-}
+void resetPanelsStatics() { resetKindStatics(register_panels_kinds); }
 
 }  // namespace jr

@@ -9,12 +9,7 @@
 #include "engine/ui/button.h"
 #include "engine/ui/text.h"
 #include "flow/level_manager.h"
-#include "host/host_kinds.h"
-#include "level/terminal_script.h"
-#include "player/camera_controller.h"
-#include "player/click_event.h"
 #include "player/player_controller.h"
-#include "player/save_script.h"
 
 namespace jr::test {
 

@@ -2,12 +2,7 @@
 
 #include "game/game_statics.h"
 
-#include "host/qv_ad_manager.h"
-#include "host/qv_reward_manager.h"
 #include "player/camera_controller.h"
-#include "player/click_event.h"
-#include "player/save_script.h"
-#include "settings/bgm_manager.h"
 
 namespace jr::test {
 
