@@ -17,8 +17,10 @@
 
 #include "bench_course.h"
 #include "engine/animator.h"
+#include "engine/audio.h"
 #include "engine/physics/character_controller.h"
 #include "engine/physics/collider.h"
+#include "engine/physics/physics_world.h"
 #include "engine/registry.h"
 #include "engine/render.h"
 #include "engine/ui/button.h"

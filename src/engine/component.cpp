@@ -1,5 +1,6 @@
 #include "engine/component.h"
 
+#include "engine/registry.h"
 #include "engine/scene_object.h"
 #include "engine/world.h"
 

@@ -25,6 +25,7 @@
 
 #include "common/math.h"
 #include "engine/object.h"
+#include "engine/reflect_fwd.h"
 #include "engine/routine.h"
 
 namespace jr {

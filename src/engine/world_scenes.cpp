@@ -3,6 +3,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/registry.h"
 #include "engine/world.h"
 
 namespace jr {

@@ -3,6 +3,7 @@
 #include "flow/level_manager.h"
 
 #include "engine/animator.h"
+#include "engine/registry.h"
 #include "engine/ui/button.h"
 #include "engine/ui/text.h"
 #include "engine/world.h"

@@ -18,7 +18,7 @@
 #include <string_view>
 
 #include "common/curve.h"
-#include "engine/registry.h"
+#include "engine/component.h"
 
 namespace jr {
 

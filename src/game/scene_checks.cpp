@@ -12,6 +12,7 @@
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
+#include "engine/world.h"
 #include "flow/level_panel_manager.h"
 #include "level/dead_script.h"
 #include "level/move_trap.h"

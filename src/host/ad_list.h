@@ -14,7 +14,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/codec.h"
+#include "engine/reflect_fwd.h"
 
 namespace jr {
 

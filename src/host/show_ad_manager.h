@@ -30,7 +30,6 @@
 
 #include "engine/component.h"
 #include "engine/input.h"
-#include "engine/registry.h"
 #include "engine/scene.h"
 #include "engine/ui/button.h"
 #include "engine/ui/toggle.h"

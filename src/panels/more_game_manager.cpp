@@ -1,6 +1,7 @@
 #include "panels/more_game_manager.h"
 
 #include "engine/host_bridge.h"
+#include "engine/registry.h"
 #include "engine/ui/text.h"
 #include "engine/world.h"
 

@@ -1,8 +1,13 @@
 #include "panels/qv_pause_panel_manager.h"
 
 #include "engine/host_bridge.h"
+#include "engine/registry.h"
+#include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/image_codec.h"
+#include "engine/ui/text.h"
 #include "engine/ui/ui.h"
+#include "engine/world.h"
 #include "panels/qv_pause_panel_controller.h"
 
 namespace jr {

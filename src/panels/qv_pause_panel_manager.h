@@ -21,13 +21,13 @@
 #include <string>
 #include <vector>
 
-#include "engine/registry.h"
-#include "engine/ui/button.h"
+#include "engine/component.h"
 #include "engine/ui/image.h"
-#include "engine/ui/text.h"
-#include "engine/world.h"
 
 namespace jr {
+
+class Button;
+class Text;
 
 class QV_PausePanelManager : public Component {
  public:

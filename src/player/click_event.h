@@ -5,7 +5,6 @@
 // and the player is off the ground.
 
 #include "engine/component.h"
-#include "engine/registry.h"
 
 namespace jr {
 

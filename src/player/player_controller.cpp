@@ -4,8 +4,11 @@
 
 #include "engine/animator.h"
 #include "engine/audio.h"
+#include "engine/audio_codec.h"
 #include "engine/input.h"
 #include "engine/physics/character_controller.h"
+#include "engine/physics/physics_world.h"
+#include "engine/registry.h"
 #include "engine/render.h"
 #include "engine/world.h"
 #include "host/qv_ad_manager.h"

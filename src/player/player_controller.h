@@ -14,11 +14,10 @@
 
 #include "common/curve.h"
 #include "common/math.h"
-#include "engine/audio.h"
+#include "engine/audio_clip.h"
 #include "engine/component.h"
-#include "engine/physics/physics_world.h"
+#include "engine/physics/raycast_hit.h"
 #include "engine/prefab.h"
-#include "engine/registry.h"
 
 namespace jr {
 

@@ -1,6 +1,7 @@
 #include "player/save_script.h"
 
 #include "engine/physics/collider.h"
+#include "engine/registry.h"
 #include "engine/render.h"
 #include "engine/world.h"
 #include "player/player_controller.h"

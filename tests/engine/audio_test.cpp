@@ -228,5 +228,22 @@ TEST_F(AudioTest, ClipsMadeByCodeAnswerLoads) {
   EXPECT_FALSE(s->isPlaying());
 }
 
+TEST_F(AudioTest, AClipLivesAsLongAsAnyHandleHoldsIt) {
+  AudioClipRef kept = audio().clip("step");
+  AudioClipRef replaced = audio().createClip("beep", 0.25f);
+  audio().createClip("beep", 1.f);  // later loads of "beep" get the new clip; this handle keeps the old one
+  AudioClipRef copy = kept;
+  EXPECT_EQ(copy, kept);
+  EXPECT_NE(audio().load("beep").clip, replaced);
+  EXPECT_FLOAT_EQ(replaced->length(), 0.25f);
+  pw.reset();  // the world and its audio system go; the handles still hold their clips
+  EXPECT_EQ(kept->name(), "step");
+  EXPECT_FLOAT_EQ(copy->length(), 0.5f);
+  EXPECT_EQ(replaced->name(), "beep");
+  kept = nullptr;
+  EXPECT_FALSE(kept);
+  EXPECT_EQ(copy->file(), "sounds/step.wav");
+}
+
 }  // namespace
 }  // namespace jr

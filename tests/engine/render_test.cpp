@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "engine/render.h"
+#include "engine/render_codec.h"
 #include "support/presentation_fixture.h"
 
 namespace jr {

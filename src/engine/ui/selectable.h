@@ -8,7 +8,6 @@
 // go on to the nearest enabled handler further up the hierarchy, if any.
 
 #include "engine/component.h"
-#include "engine/registry.h"
 
 namespace jr {
 

@@ -1,5 +1,6 @@
 #include <cmath>
 
+#include "engine/registry.h"
 #include "engine/scene_object.h"
 #include "engine/ui/button.h"
 #include "engine/ui/slider.h"
