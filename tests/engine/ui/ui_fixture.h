@@ -8,9 +8,18 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "engine/ui/ui.h"
+#include "engine/ui/ui_kinds.h"
 #include "engine/world.h"
+#include "support/presentation_fixture.h"
 
 namespace jr::test {
+
+/// The presentation world with the UI's component kinds registered too.
+struct UiWorld : PresentationWorld {
+  explicit UiWorld(WorldConfig config = TestWorld::defaultConfig()) : PresentationWorld(std::move(config)) {
+    register_engine_ui_kinds(tw.registry);
+  }
+};
 
 struct RectLayout {
   Vector2 anchorMin{0.5f, 0.5f};

@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include "support/presentation_fixture.h"
 #include "ui_fixture.h"
 
 namespace jr {
@@ -38,7 +37,7 @@ const std::vector<LayoutCase>& layoutCases() {
 }
 
 struct UiLayoutTest : ::testing::Test {
-  test::PresentationWorld pw;
+  test::UiWorld pw;
   World& world() { return pw.world(); }
   Ui& ui() { return world().system<Ui>(); }
 };

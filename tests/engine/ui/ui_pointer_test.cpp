@@ -8,7 +8,6 @@
 #include "engine/ui/slider.h"
 #include "engine/ui/text.h"
 #include "engine/ui/toggle.h"
-#include "support/presentation_fixture.h"
 #include "ui_fixture.h"
 
 namespace jr {
@@ -38,7 +37,7 @@ class PressProbe : public Component {
 };
 
 struct UiPointerTest : ::testing::Test {
-  test::PresentationWorld pw;
+  test::UiWorld pw;
   UiPointerTest() {
     pw.tw.registry.add<DragProbe>("DragProbe");
     pw.tw.registry.add<PressProbe>("PressProbe");
