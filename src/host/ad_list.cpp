@@ -5,6 +5,7 @@
 #include "engine/codec.h"
 #include "engine/load_context.h"
 #include "engine/world.h"
+#include "host/json_kind.h"
 
 namespace jr {
 
@@ -35,17 +36,6 @@ std::string pointer(std::initializer_list<std::string> parts) {
   return out.empty() ? "/" : out;
 }
 
-const char* typeName(const Json& j) {
-  switch (j.type()) {
-    case Json::value_t::null: return "null";
-    case Json::value_t::boolean: return "true or false";
-    case Json::value_t::string: return "a string";
-    case Json::value_t::array: return "an array";
-    case Json::value_t::object: return "an object";
-    default: return "a number";
-  }
-}
-
 ADType readCategory(const Json& j, const std::string& file, const std::string& at) {
   const auto& names = EnumNames<ADType>::names;
   if (j.is_string()) {
@@ -62,14 +52,14 @@ ADType readCategory(const Json& j, const std::string& file, const std::string& a
     }
     return static_cast<ADType>(v);
   }
-  throw LoadError(file, at, std::string("expected a category name or number 0..8, got ") + typeName(j));
+  throw LoadError(file, at, std::string("expected a category name or number 0..8, got ") + jsonKindName(j));
 }
 
 BtnList readList(const Json& j, std::size_t index, const std::string& file) {
   const std::string i = std::to_string(index);
   const std::string at = pointer({"按钮列表", i});
   const ADType expected = static_cast<ADType>(index);
-  if (!j.is_object()) throw LoadError(file, at, std::string("expected an object, got ") + typeName(j));
+  if (!j.is_object()) throw LoadError(file, at, std::string("expected an object, got ") + jsonKindName(j));
   for (auto it = j.begin(); it != j.end(); ++it) {
     if (it.key() != "name" && it.key() != "m_adType" && it.key() != "按钮列表") {
       throw LoadError(file, pointer({"按钮列表", i, it.key()}), "unknown key (known: name, m_adType, 按钮列表)");
@@ -92,13 +82,13 @@ BtnList readList(const Json& j, std::size_t index, const std::string& file) {
   if (j.contains("按钮列表")) {
     const Json& names = j["按钮列表"];
     if (!names.is_array()) {
-      throw LoadError(file, pointer({"按钮列表", i, "按钮列表"}), std::string("expected an array of names, got ") + typeName(names));
+      throw LoadError(file, pointer({"按钮列表", i, "按钮列表"}), std::string("expected an array of names, got ") + jsonKindName(names));
     }
     list.按钮列表.reserve(names.size());
     for (std::size_t k = 0; k < names.size(); ++k) {
       if (!names[k].is_string()) {
         throw LoadError(file, pointer({"按钮列表", i, "按钮列表", std::to_string(k)}),
-                        std::string("expected a button name, got ") + typeName(names[k]));
+                        std::string("expected a button name, got ") + jsonKindName(names[k]));
       }
       list.按钮列表.push_back(names[k].get<std::string>());
     }
@@ -108,12 +98,12 @@ BtnList readList(const Json& j, std::size_t index, const std::string& file) {
 
 ADList readADList(std::string_view text, const std::string& file) {
   const Json j = parseJsonText(text, file);
-  if (!j.is_object()) throw LoadError(file, "/", std::string("expected an object, got ") + typeName(j));
+  if (!j.is_object()) throw LoadError(file, "/", std::string("expected an object, got ") + jsonKindName(j));
   ADList out;
   for (auto it = j.begin(); it != j.end(); ++it) {
     const std::string& key = it.key();
     if (key == "关闭Log" || key == "打印按钮名字" || key == "接口Log") {
-      if (!it.value().is_boolean()) throw LoadError(file, pointer({key}), std::string("expected true or false, got ") + typeName(it.value()));
+      if (!it.value().is_boolean()) throw LoadError(file, pointer({key}), std::string("expected true or false, got ") + jsonKindName(it.value()));
       const bool v = it.value().get<bool>();
       if (key == "关闭Log") out.关闭Log = v;
       else if (key == "打印按钮名字") out.打印按钮名字 = v;
@@ -127,7 +117,7 @@ ADList readADList(std::string_view text, const std::string& file) {
   if (!lists.is_array() || lists.size() != kADTypeCount) {
     throw LoadError(file, pointer({"按钮列表"}),
                     lists.is_array() ? "expected nine lists, found " + std::to_string(lists.size())
-                                     : std::string("expected an array of nine lists, got ") + typeName(lists));
+                                     : std::string("expected an array of nine lists, got ") + jsonKindName(lists));
   }
   for (std::size_t i = 0; i < kADTypeCount; ++i) out.按钮列表[i] = readList(lists[i], i, file);
   return out;

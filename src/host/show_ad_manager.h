@@ -111,8 +111,6 @@ class ShowADManager : public Component {
   // Adds the object's button and toggle to the lists when `onlyNew` is false or they are not in
   // them yet, and hooks the ones without the registry's listener.
   void collect(SceneObject& object, bool onlyNew);
-  void hook(Button& button);
-  void hook(Toggle& toggle);
 
   // Controls that carry this registry's listener (kept-across-loads ones stay here from scan to
   // scan). Keyed by address; an entry whose Ref has emptied belongs to a destroyed control.

@@ -6,12 +6,11 @@
 #include "engine/registry.h"
 #include "panels/bad_word_test.h"
 #include "panels/email_manager.h"
-#include "panels/more_game_manager.h"
 #include "panels/play_video_icon.h"
-#include "panels/policy_manager.h"
 #include "panels/qv_canvas_controller.h"
 #include "panels/qv_pause_panel_controller.h"
 #include "panels/qv_pause_panel_manager.h"
+#include "panels/service_button.h"
 #include "panels/tip_timer.h"
 
 namespace jr {

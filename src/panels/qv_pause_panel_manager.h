@@ -128,6 +128,8 @@ class QV_PausePanelManager : public Component {
   static void reflect(KindBuilder<QV_PausePanelManager>& k);
 
  private:
+  // Puts `text` on the tip panel and shows it.
+  void showOnTipPanel(const std::string& text);
   void onOk();
   void onContinue();
   Button* tipButton() const;
