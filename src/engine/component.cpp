@@ -34,7 +34,6 @@ bool Component::isRunning(RoutineHandle handle) const {
 
 void Component::invokeLater(std::string_view method, float seconds) { world().invokeLater(*this, method, seconds); }
 void Component::cancelInvoke(std::string_view method) { world().cancelInvoke(*this, method); }
-void Component::cancelAllInvokes() { world().cancelInvoke(*this, {}); }
 bool Component::isInvoking(std::string_view method) const { return world().isInvoking(*this, method); }
 
 }  // namespace jr

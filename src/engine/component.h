@@ -119,7 +119,6 @@ class Component : public EngineObject {
   void invokeLater(std::string_view method, float seconds);
   /// Cancels the pending delayed calls of `method` (of every method when empty).
   void cancelInvoke(std::string_view method);
-  void cancelAllInvokes();
   bool isInvoking(std::string_view method) const;
 
  private:

@@ -18,14 +18,6 @@ const MethodInfo* ComponentKind::findMethod(std::string_view n, ArgType arg) con
   return nullptr;
 }
 
-std::vector<const MethodInfo*> ComponentKind::methodsNamed(std::string_view n) const {
-  std::vector<const MethodInfo*> out;
-  for (const auto& m : methods) {
-    if (m.name == n) out.push_back(&m);
-  }
-  return out;
-}
-
 const CommandInfo* ComponentKind::findCommand(std::string_view n) const {
   for (const auto& c : commands) {
     if (c.name == n) return &c;

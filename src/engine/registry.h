@@ -57,8 +57,6 @@ struct ComponentKind {
   const FieldInfo* findField(std::string_view n) const;
   /// The method `n` taking `arg`; nullptr if the kind has none.
   const MethodInfo* findMethod(std::string_view n, ArgType arg) const;
-  /// Every overload named `n`.
-  std::vector<const MethodInfo*> methodsNamed(std::string_view n) const;
   const CommandInfo* findCommand(std::string_view n) const;
 };
 
@@ -184,12 +182,7 @@ class Registry {
 
   const ComponentKind* find(std::string_view name) const;
   const ComponentKind* find(std::type_index type) const;
-  template <class T>
-  const ComponentKind* kindOf() const {
-    return find(std::type_index(typeid(T)));
-  }
-  /// Methods callable on a scene object itself (kind name "SceneObject" in event listeners).
-  const std::vector<MethodInfo>& objectMethods() const { return objectMethods_; }
+  /// A method callable on a scene object itself (kind name "SceneObject" in event listeners).
   const MethodInfo* findObjectMethod(std::string_view name, ArgType arg) const;
   /// Every registered kind, in registration order.
   const std::vector<std::unique_ptr<ComponentKind>>& kinds() const { return kinds_; }

@@ -37,8 +37,8 @@ class ServiceButton : public Component {
   void answer(const std::string& value);
   /// The press operation (MoreGame, Policy): ShowAD(press method).
   void press();
-  /// Calls the host method `ADName` with the three strings; a failure is logged ("接口：" ADName
-  /// and the signature) and play goes on.
+  /// Calls the host method `ADName` with the three strings; a failure is logged with the method
+  /// and its signature, and play goes on.
   void ShowAD(const std::string& ADName, const std::string& GameObjectName, const std::string& Method,
               const std::string& Value);
   /// Calls the host method `ADName` without arguments; a failure is logged likewise.

@@ -19,10 +19,10 @@ class SaveScript : public Component {
   /// Puts SavePoint back to (0, 0, 0) (tests).
   static void resetStatics();
 
-  /// Respawns the player of the loaded level: logs "重载到坐标" followed by SavePoint in the vector
-  /// text form (e.g. "重载到坐标(2.0, 0.0, -3.0)"), then starts PlayerController::MoveTo(SavePoint)
-  /// on PlayerController::instance and returns at once (the teleport happens 0.1 s later). Does
-  /// nothing when no player exists. Caller: the level manager's revival.
+  /// Respawns the player of the loaded level at SavePoint (logged): starts
+  /// PlayerController::MoveTo(SavePoint) on PlayerController::instance and returns at once, so the
+  /// teleport happens 0.1 s of game time later. Does nothing when no player exists. Caller: the
+  /// level manager's revival.
   static void Load();
 
   /// The respawn spot of this checkpoint; the first child when attached (Reset). Designer.
@@ -33,8 +33,9 @@ class SaveScript : public Component {
   /// Attach-time set-up: `_savePoint` = the first child's transform (none without children).
   void Reset() override;
   /// Checkpoint entry, for a collider whose object carries a live PlayerController (others are
-  /// ignored), in order: SaveEvent, the log line "玩家进入记录点", SavePoint = `_savePoint`'s world
-  /// position read now, then the renderer on this object is disabled. Repeated on every entry.
+  /// ignored), in this order: SaveEvent (so its actions see the previous respawn position), a
+  /// log line, SavePoint = `_savePoint`'s world position read now, and the checkpoint's renderer
+  /// switched off. Repeated on every entry.
   void onTriggerEnter(Collider& other) override;
 
   static void reflect(KindBuilder<SaveScript>& k);
