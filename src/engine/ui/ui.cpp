@@ -267,6 +267,11 @@ SceneObject* Ui::raycast(Vector2 p) {
   return nullptr;
 }
 
+SceneObject* Ui::clickTargetAt(Vector2 p) {
+  SceneObject* hit = raycast(p);
+  return hit ? handler(hit, hooks::PointerClick) : nullptr;
+}
+
 SceneObject* Ui::handler(SceneObject* from, std::uint32_t bits) {
   for (SceneObject* o = from; o; o = parentObject(o)) {
     if (!o->activeInHierarchy() || o->destroyPending()) continue;
@@ -391,8 +396,7 @@ void Ui::release(int pointerId, Vector2 p, bool click) {
   const PointerEvent e = event(g, p, {});
   deliver(g.pressTarget.get(), hooks::PointerUp, e);
   if (click && g.eligibleForClick && g.clickTarget) {
-    SceneObject* under = raycast(p);
-    SceneObject* clickUnder = under ? handler(under, hooks::PointerClick) : nullptr;
+    SceneObject* clickUnder = clickTargetAt(p);
     if (clickUnder && clickUnder == g.clickTarget.get()) deliver(clickUnder, hooks::PointerClick, e);
   }
   if (g.dragging) deliver(g.dragTarget.get(), hooks::EndDrag, e);

@@ -102,6 +102,9 @@ class Ui : public WorldSystem {
   /// The top-most element under a screen position (the object of the hit graphic), or nullptr;
   /// uses the latest layout (see the top of this file).
   SceneObject* raycast(Vector2 screen);
+  /// The object a click at a screen position would reach (the nearest click handler above the
+  /// element under it), or nullptr; uses the latest layout.
+  SceneObject* clickTargetAt(Vector2 screen);
   /// Dispatches a press, a movement, a release or a cancel of pointer `pointerId` now, against
   /// the latest layout (beginFrame calls these from the Input; tests and benchmarks may call them
   /// directly between frames). A press of a pointer already pressed, and the others for a pointer
