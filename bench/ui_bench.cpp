@@ -185,9 +185,9 @@ struct Level1Ui {
     world->loadScene(1);
     world->runFrames(3, 1.f / 60.f);
     Ui& ui = world->system<Ui>();
-    stick = centre("GameCanvas/Joystick");
-    jump = centre("GameCanvas/JumpButton");
-    SceneObject* drag = world->find("GameCanvas/DragArea");
+    stick = centre("Joystick");
+    jump = centre("JumpButton");
+    SceneObject* drag = world->find("DragArea");
     for (float y = 650; y > 300 && area.size() < 8; y -= 90) {
       for (float x = 500; x < 1000 && area.size() < 8; x += 120) {
         if (ui.raycast({x, y}) == drag) area.push_back({x, y});

@@ -63,8 +63,6 @@ class ActivityEvents {
   void applyTo(World& world);
   /// Whether the last pause applied was not followed by a resume.
   bool paused() const { return paused_; }
-  /// Waits until an event is queued or `seconds` have passed (a paused loop's sleep).
-  void waitForEvents(double seconds);
   /// Events queued and not yet applied.
   std::size_t queued() const;
 
@@ -77,6 +75,8 @@ class ActivityEvents {
   };
   bool post(const Event& e);
   void apply(World& world, const Event& e);
+  /// Waits until an event is queued or `seconds` have passed (a paused loop's sleep).
+  void waitForEvents(double seconds);
 
   mutable std::mutex mutex_;
   std::condition_variable posted_;

@@ -82,14 +82,12 @@ class InputMapper {
 
   /// A left-button or finger press or release for an overlay; nothing for other events.
   std::optional<OverlayPress> overlayPress(const SDL_Event& e) const;
-  /// Converts a window point to engine pixels (origin lower left).
-  std::pair<float, float> toPixels(float x, float y) const;
-  /// Converts a finger's 0..1 position to engine pixels (origin lower left).
-  std::pair<float, float> fingerToPixels(float x, float y) const;
-  /// The last position given to the game for pointer `id` (0 the mouse), in engine pixels.
-  std::pair<float, float> pointer(int id = 0) const { return last_[static_cast<size_t>(id)]; }
 
  private:
+  /// A window point in engine pixels (origin lower left).
+  std::pair<float, float> toPixels(float x, float y) const;
+  /// A finger's 0..1 position in engine pixels (origin lower left).
+  std::pair<float, float> fingerToPixels(float x, float y) const;
   static constexpr size_t kPointers = kMaxPointerId + 1;
   ScriptEvent pointerEvent(int id, const char* what, float x, float y);
   void movePending(int id, float x, float y);

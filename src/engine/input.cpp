@@ -87,30 +87,16 @@ std::optional<Key> keyFromName(std::string_view name) {
 
 Input::Input(World& world) : WorldSystem(world) {}
 
-bool Input::mouseButton(int b) const {
-  if (b == 0) return pointers_[0].held;
-  return b > 0 && b < kMouseButtons && buttons_[static_cast<size_t>(b)].held;
+const Input::ButtonState* Input::button(int b) const {
+  if (b == 0) return &pointers_[0];
+  return b > 0 && b < kMouseButtons ? &buttons_[static_cast<size_t>(b)] : nullptr;
 }
 
-bool Input::mouseButtonDown(int b) const {
-  if (b == 0) return pointers_[0].down;
-  return b > 0 && b < kMouseButtons && buttons_[static_cast<size_t>(b)].down;
-}
-
-bool Input::mouseButtonUp(int b) const {
-  if (b == 0) return pointers_[0].up;
-  return b > 0 && b < kMouseButtons && buttons_[static_cast<size_t>(b)].up;
-}
-
-Vector2 Input::pressPosition(int b) const {
-  if (b == 0) return pointers_[0].pressedAt;
-  return b > 0 && b < kMouseButtons ? buttons_[static_cast<size_t>(b)].pressedAt : Vector2{};
-}
-
-Vector2 Input::releasePosition(int b) const {
-  if (b == 0) return pointers_[0].releasedAt;
-  return b > 0 && b < kMouseButtons ? buttons_[static_cast<size_t>(b)].releasedAt : Vector2{};
-}
+bool Input::mouseButton(int b) const { return button(b) && button(b)->held; }
+bool Input::mouseButtonDown(int b) const { return button(b) && button(b)->down; }
+bool Input::mouseButtonUp(int b) const { return button(b) && button(b)->up; }
+Vector2 Input::pressPosition(int b) const { return button(b) ? button(b)->pressedAt : Vector2{}; }
+Vector2 Input::releasePosition(int b) const { return button(b) ? button(b)->releasedAt : Vector2{}; }
 
 bool Input::isAxisName(std::string_view name) {
   return std::find(kAxisNames.begin(), kAxisNames.end(), name) != kAxisNames.end();

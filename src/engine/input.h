@@ -187,12 +187,14 @@ class Input : public WorldSystem {
     bool held = false, down = false, up = false;
     Vector2 pressedAt, releasedAt;
   };
-  struct PointerState {
-    bool held = false, down = false, up = false, canceled = false, moved = false;
-    Vector2 position, delta, pressedAt, releasedAt;
+  struct PointerState : ButtonState {
+    bool canceled = false, moved = false;
+    Vector2 position, delta;
   };
   static size_t index(Key k) { return static_cast<size_t>(k); }
   static bool validPointer(int id) { return id >= 0 && id <= kMaxPointerId; }
+  /// Mouse button `b`'s state (button 0 is pointer 0's press); nullptr for other numbers.
+  const ButtonState* button(int b) const;
   float keyAxis(Key plus, Key plusAlt, Key minus, Key minusAlt) const;
   void release(int id, bool canceled);
 

@@ -152,8 +152,6 @@ TEST(InputMapper, LosingFocusReleasesWhatIsHeld) {
   EXPECT_TRUE(out.empty());
 }
 
-HeldInput nothingHeld() { return {}; }
-
 TEST(InputMapper, AfterAnOverlayTheGameResumesFromWhatIsPhysicallyHeld) {
   InputMapper m;
   m.setWindowSize(1280, 720, 1280, 720);
@@ -163,7 +161,7 @@ TEST(InputMapper, AfterAnOverlayTheGameResumesFromWhatIsPhysicallyHeld) {
            finger(SDL_FINGERDOWN, 12, 0.9f, 0.9f)});
   // While it covered the game the player let go of A, the right button and finger 12, moved the
   // mouse and finger 11, and pressed D and put down finger 13 (those were the overlay's).
-  HeldInput now = nothingHeld();
+  HeldInput now;
   now.keys[static_cast<size_t>(Key::W)] = true;
   now.keys[static_cast<size_t>(Key::D)] = true;
   now.left = true;
@@ -182,7 +180,7 @@ TEST(InputMapper, AfterAnOverlayTheGameResumesFromWhatIsPhysicallyHeld) {
             (std::vector<std::string>{"key down D", "key up W"}));
   // Nothing held any more: everything is released at the next resume.
   out.clear();
-  m.resume(nothingHeld(), out);
+  m.resume(HeldInput{}, out);
   EXPECT_EQ(lines(out), (std::vector<std::string>{"key up D", "pointer up 0 720", "pointer 1 up 256 72"}));
 }
 

@@ -46,21 +46,43 @@ std::vector<std::string> linesOf(const std::string& text) {
   return out;
 }
 
-/// The centre of a level element in window pixels (origin top left), from a headless world.
-SDL_FPoint centreOf(int buildIndex, const std::string& path) {
-  test::TestWorld tw;
-  registerGameKinds(tw.registry);
-  installPresentationSystems(*tw);
-  tw->loadScene(buildIndex);
-  tw->frame(1.f / 60.f);
-  SceneObject* o = tw->find(path);
-  EXPECT_TRUE(o && o->rect()) << path;
-  if (!o || !o->rect()) return {};
-  const Rect r = tw->system<Ui>().screenRect(*o->rect());
-  const SDL_FPoint c{r.x + r.width * 0.5f, 720 - (r.y + r.height * 0.5f)};
-  resetGameStatics();
-  return c;
-}
+/// Where a level puts its controls, in window pixels (origin top left), from a headless world.
+class LevelLayout {
+ public:
+  explicit LevelLayout(int buildIndex) {
+    registerGameKinds(tw_.registry);
+    installPresentationSystems(*tw_);
+    tw_->loadScene(buildIndex);
+    tw_->frame(1.f / 60.f);
+  }
+  ~LevelLayout() {
+    tw_.world.reset();
+    resetGameStatics();
+  }
+  /// The centre of the element named `name`.
+  SDL_FPoint centre(const std::string& name) {
+    SceneObject* o = tw_->find(name);
+    EXPECT_TRUE(o && o->rect()) << name;
+    if (!o || !o->rect()) return {};
+    const Rect r = tw_->system<Ui>().screenRect(*o->rect());
+    return window({r.x + r.width * 0.5f, r.y + r.height * 0.5f});
+  }
+  /// A point where a press reaches the element named `name` itself (nothing lies over it).
+  SDL_FPoint freeSpot(const std::string& name) {
+    SceneObject* o = tw_->find(name);
+    for (float y = 600; o && y > 100; y -= 40) {
+      for (float x = 1100; x > 100; x -= 40) {
+        if (tw_->system<Ui>().raycast({x, y}) == o) return window({x, y});
+      }
+    }
+    ADD_FAILURE() << "no free spot of " << name;
+    return {};
+  }
+
+ private:
+  static SDL_FPoint window(Vector2 engine) { return {engine.x, 720 - engine.y}; }
+  test::TestWorld tw_;
+};
 
 void pushFinger(Uint32 type, SDL_FingerID id, SDL_FPoint at) {
   SDL_Event e{};
@@ -164,8 +186,8 @@ TEST_F(WindowInputTest, AnOverlayOpenedWhileWIsHeldClosesAndTheCharacterKeepsWal
 // line.
 TEST_F(WindowInputTest, ARecordedTwoFingerRunReplaysHeadlessToTheSameLog) {
   test::TempDir dir;
-  const SDL_FPoint stick = centreOf(1, "GameCanvas/Joystick"), jump = centreOf(1, "GameCanvas/JumpButton");
-  const SDL_FPoint area{900, 200};
+  LevelLayout level1(1);
+  const SDL_FPoint stick = level1.centre("Joystick"), jump = level1.centre("JumpButton"), area = level1.freeSpot("DragArea");
   Options options;
   options.dataDir = (dir.path() / "window-data").string();
   GameSession session;

@@ -51,9 +51,9 @@ struct BackKey : ::testing::Test {
 
 TEST_F(BackKey, InALevelItPausesAsThePauseButtonDoes) {
   load(1);
-  ASSERT_FALSE(shown("GameCanvas/PausePanel"));
+  ASSERT_FALSE(shown("PausePanel"));
   back();
-  EXPECT_TRUE(shown("GameCanvas/PausePanel"));
+  EXPECT_TRUE(shown("PausePanel"));
   EXPECT_EQ(host->methodsCalled(), std::vector<std::string>{"ShowADOnPause"});
   EXPECT_TRUE(world().log().contains("一些很诡异的事情"));
 }
@@ -65,18 +65,18 @@ TEST_F(BackKey, ItDoesNothingWhileThePauseButtonCannotBePressed) {
   back();  // the pause panel lies over the pause button
   EXPECT_TRUE(host->calls().empty());
   LevelManager::instance->Dead();
-  SceneObject* panel = world().find("GameCanvas/PausePanel");
+  SceneObject* panel = world().find("PausePanel");
   ASSERT_TRUE(panel);
   panel->setActive(false);
   frames(1);
   host->clear();
   back();  // the revive panel is open
   EXPECT_TRUE(host->calls().empty());
-  EXPECT_FALSE(shown("GameCanvas/PausePanel"));
+  EXPECT_FALSE(shown("PausePanel"));
   LevelManager::instance->Relive();
   frames(30);
   back();  // playing again
-  EXPECT_TRUE(shown("GameCanvas/PausePanel"));
+  EXPECT_TRUE(shown("PausePanel"));
 }
 
 TEST_F(BackKey, OnTheHomeSceneItDoesNothing) {

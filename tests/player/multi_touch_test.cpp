@@ -42,9 +42,9 @@ struct Level1 : ::testing::Test {
     player = PlayerController::instance.get();
     ClickEvent* orbit = ClickEvent::instance.get();
     rig = orbit ? orbit->_cam.get() : nullptr;
-    stick = centreOf("GameCanvas/Joystick");
-    jump = centreOf("GameCanvas/JumpButton");
-    area = freeSpotOf("GameCanvas/DragArea");
+    stick = centreOf("Joystick");
+    jump = centreOf("JumpButton");
+    area = freeSpotOf("DragArea");
   }
   ~Level1() override { resetGameStatics(); }
 
@@ -75,7 +75,7 @@ struct Level1 : ::testing::Test {
   Vector2 flat(Vector3 v) const { return {v.x, v.z}; }
   Vector2 position() const { return flat(player->transform().position()); }
   float yaw() const { return rig->eulerAngles().y; }
-  JoystickAreaDemo& joystick() { return *named("GameCanvas/Joystick").getComponent<JoystickAreaDemo>(); }
+  JoystickAreaDemo& joystick() { return *named("Joystick").getComponent<JoystickAreaDemo>(); }
 
   /// Finger 1 on the joystick, pushed fully forward, held for `n` frames.
   void walk(int n) {

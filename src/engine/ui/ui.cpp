@@ -406,8 +406,10 @@ void Ui::beginFrame() {
   update();
   Input* in = world().findSystem<Input>();
   if (!in) return;
-  // Presses and releases in the order they happened; movements are taken together below.
-  for (const PointerChange& c : in->pointerChanges()) {
+  // Presses and releases in the order they happened; movements are taken together below. By
+  // index and by copy: a handler may write to the Input while this runs.
+  for (size_t i = 0; i < in->pointerChanges().size(); ++i) {
+    const PointerChange c = in->pointerChanges()[i];
     switch (c.action) {
       case PointerChange::Action::Down:
         // A press the UI still follows missed its release (the UI came after it): it ends first.
