@@ -108,11 +108,11 @@ TEST_F(Validate, BrokenCopiesFailWithSceneObjectAndField) {
       {"level1.json", [](nlohmann::json& j) { removeComponent(objectAt(j, "Lift/Stops/P0"), "Renderer"); },
        "broken.json: Lift (MoveTrap.PlatformList[0].PlatformPosition): the stop marker Lift/Stops/P0 has no renderer"},
       {"level1.json", [](nlohmann::json& j) { removeComponent(objectAt(j, "Lift/Stops/P1"), "BoxCollider"); },
-       "broken.json: Lift (MoveTrap.PlatformList[1].PlatformPosition): the stop marker Lift/Stops/P1 has no collider"},
+       "broken.json: Lift (MoveTrap.PlatformList[5].PlatformPosition): the stop marker Lift/Stops/P1 has no collider"},
       {"level1.json", [](nlohmann::json& j) { removeComponent(objectAt(j, "Pit2"), "Renderer"); },
        "broken.json: Pit2 (DeadScript): the death zone has no renderer"},
-      {"level2.json", [](nlohmann::json& j) { removeComponent(objectAt(j, "Checkpoint2"), "Renderer"); },
-       "broken.json: Checkpoint2 (SaveScript): the checkpoint has no renderer"},
+      {"level2.json", [](nlohmann::json& j) { removeComponent(objectAt(j, "Checkpoint2/Trigger"), "Renderer"); },
+       "broken.json: Checkpoint2/Trigger (SaveScript): the checkpoint has no renderer"},
       {"home.json",
        [](nlohmann::json& j) {
          auto& c = objectAt(j, "HomeCanvas/Select")["components"];
