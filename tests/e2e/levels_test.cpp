@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <functional>
@@ -54,7 +55,7 @@ const std::vector<Level>& levels() {
        {"Checkpoint1/Trigger", "Checkpoint2/Trigger", "Checkpoint3/Trigger"},
        "全部通关！"},
       {"Tutorial", 4,
-       {walk(9.2f), jump(9.6f, 13), walk(29.2f), board("Ferry", "P0", 31.6f), ride("Ferry", "P1"), walk(49)},
+       {walk(13.2f), jump(13.6f, 17), walk(33.2f), board("Ferry", "P0", 35.6f), ride("Ferry", "P1"), walk(53)},
        {"Hint1/Trigger", "Hint2/Trigger", "Hint3/Trigger", "Hint4/Trigger"},
        "教程完成！"},
   };
@@ -245,14 +246,43 @@ TEST(TutorialRun, ShowsEveryHintInTurn) {
   std::vector<std::string> shown;
   SceneObject* hints = run.world().find("GameCanvas/Tutorial");
   ASSERT_NE(hints, nullptr);
+  int together = 0;  // the most hints shown at once
   run.watch([&] {
+    int now = 0;
     for (Transform* t : hints->transform().children()) {
       const std::string name = t->object().name();
-      if (t->object().activeSelf() && (shown.empty() || shown.back() != name)) shown.push_back(name);
+      if (!t->object().activeSelf()) continue;
+      ++now;
+      if (shown.empty() || shown.back() != name) shown.push_back(name);
     }
+    together = std::max(together, now);
   });
   ASSERT_EQ(run.playUntil([&] { return run.won(); }), "");
   EXPECT_EQ(shown, (std::vector<std::string>{"HintMove", "HintJump", "HintBelt", "HintFerry", "HintFinish"}));
+  EXPECT_EQ(together, 1) << "two hints showed at once, one over the other";
+}
+
+TEST_P(LevelRuns, ThePausePanelContinuesRestartsAndGoesHome) {
+  const Level& level = GetParam();
+  struct Case {
+    const char* button;
+    const char* scene;  // the scene afterwards
+  };
+  for (const Case& c : {Case{"ContinueBtn", level.name}, Case{"RestartBtn", level.name}, Case{"HomeBtn", "Home"}}) {
+    SCOPED_TRACE(std::string(level.name) + ", " + c.button);
+    LevelRun run(level);
+    for (int i = 0; i < 30; ++i) run.frame();
+    const std::uint64_t scene = run.world().activeScene().id;
+    run.tap("GameCanvas/PauseBtn");
+    SceneObject* pause = run.world().find("GameCanvas/PausePanel");
+    ASSERT_TRUE(pause && pause->activeInHierarchy());
+    EXPECT_EQ(run.world().time().timeScale(), 0.f) << "the game runs on behind the pause panel";
+    run.tap(std::string("GameCanvas/PausePanel/Box/") + c.button);
+    for (int i = 0; i < 3; ++i) run.frame();
+    EXPECT_EQ(run.world().activeScene().name, c.scene);
+    EXPECT_EQ(run.world().activeScene().id != scene, c.button != std::string("ContinueBtn")) << "a new scene loaded";
+    EXPECT_EQ(run.world().time().timeScale(), 1.f) << "the game stays paused after " << c.button;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Shipped, LevelRuns, ::testing::ValuesIn(levels()), levelName);

@@ -210,9 +210,11 @@ TEST_F(Validate, BrokenCopiesFailWithSceneObjectAndField) {
       // The tutorial's hints.
       {"tutorial.json",
        [](nlohmann::json& j) {
-         auto& events = fieldsOf(objectAt(j, "Hint4/Trigger"), "SaveScript")["SaveEvent"];
-         for (size_t i = 0; i < events.size(); ++i)
-           if (events[i]["method"] == "NextTutorial") events.erase(i--);
+         for (const char* hint : {"Hint3/Trigger", "Hint4/Trigger"}) {
+           auto& events = fieldsOf(objectAt(j, hint), "SaveScript")["SaveEvent"];
+           for (size_t i = 0; i < events.size(); ++i)
+             if (events[i]["method"] == "NextTutorial") events.erase(i--);
+         }
        },
        "broken.json: GameCanvas/Tutorial (TutorialManager): 5 hint panels but 3 request(s) for the next hint in the "
        "scene: the hints after the 4th never show"},

@@ -366,13 +366,15 @@ class Layout:
         ]))
 
     def sign(self, name, x, z, info, top=0.0, height=1.6, shown=True):
-        """A sign board on a post standing at (x, top, z), with a light over it that carries the
-        info panel `info` (GameCanvas/Infos/...): the panel shows while the light is in view. The
-        light is on from the start when `shown`, else a checkpoint switches it on (show_sign), so
-        only the signs of the stretch the player is on carry a panel and panels of signs further
-        down the route never pile up at the horizon."""
+        """A sign board beside the path at (x, z), its post rising from the lava to `height` above
+        the ground's `top`, with a light over it that carries the info panel `info`
+        (GameCanvas/Infos/...): the panel shows while the light is in view. The light is on from
+        the start when `shown`, else a checkpoint switches it on (show_sign), so only the signs of
+        the stretch the player is on carry a panel and panels of signs further down the route
+        never pile up at the horizon."""
+        post = top + height - LAVA_Y
         self.add(obj(name, at=(x, top, z), children=[
-            decor("Post", (0, height / 2, 0), (0.16, height, 0.16), "sign_post"),
+            decor("Post", (0, height - post / 2, 0), (0.16, post, 0.16), "sign_post"),
             decor("Plate", (0, height + 0.4, 0), (1.4, 0.8, 0.12), "sign_board"),
             obj("Info", at=(0, height + 1.05, 0), active=shown, components=[
                 look("info_light", (0.4, 0.4, 0.4)), comp("UIMoveWithObject", InfoPanel="GameCanvas/Infos/" + info)]),
@@ -395,14 +397,14 @@ def show_sign(name, on=True):
     return set_active(name + "/Info", on)
 
 
-def finish_chain():
+def finish_chain(extra=()):
     """What happens once the player runs through the finish: the on-screen controls go (and the
     joystick lets go), the fireworks start; a moment later the level manager shows the success
     screen."""
     controls = [set_active("GameCanvas/Joystick", False), set_active("GameCanvas/JumpButton", False),
                 set_active("GameCanvas/PauseBtn", False), call("GameUI", "GameUIManager", "InputJay", [0, 0])]
     return [
-        {"DelayTime": 0.1, "_eventList": controls + [set_active("Finish/Fireworks", True)]},
+        {"DelayTime": 0.1, "_eventList": controls + [set_active("Finish/Fireworks", True)] + list(extra)},
         {"DelayTime": 1.2, "_eventList": []},
     ]
 
@@ -434,14 +436,26 @@ def rig():
 # (on/off and volume of the one music track, played by the channel music player).
 
 
+def slider(name, path, pos, size, value, maximum=10):
+    """A whole-number slider drawn as a track with a coloured fill up to the value and a handle at
+    it (`path` is the slider's own path, for its fill and handle references)."""
+    return obj(name, rect=rect(pos, size), components=[
+        comp("Image", color=[0.78, 0.78, 0.78, 1]),
+        comp("Slider", minValue=0, maxValue=maximum, wholeNumbers=True, value=value, fillRect=path + "/Fill",
+             handleRect=path + "/Handle")], children=[
+        obj("Fill", rect=rect((0, 0), (0, 0), (0, 0), (0, 1)), components=[
+            comp("Image", color=list(ORANGE), raycastTarget=False)]),
+        obj("Handle", rect=rect((0, 0), (26, size[1] + 16)), components=[
+            comp("Image", color=[1, 1, 1, 1], raycastTarget=False), comp("Outline", effectColor=[0, 0, 0, 0.35])]),
+    ])
+
+
 def sliders_block(prefix, y0):
     rows = []
     for i, (name, label) in enumerate([("EffectSlider", "音效"), ("SensitivitySlider", "灵敏度")]):
         y = y0 - i * 70
         rows.append(text(name + "Label", label, size=(160, 60), pos=(-300, y), font=32, color=DARK))
-        rows.append(obj(name, rect=rect((0, y), (360, 30)), components=[
-            comp("Image", color=[0.7, 0.7, 0.7, 1]),
-            comp("Slider", minValue=0, maxValue=10, wholeNumbers=True, value=3)]))
+        rows.append(slider(name, prefix + "/" + name, (0, y), (360, 30), 3))
         rows.append(text(name + "Value", "3", size=(80, 60), pos=(250, y), font=32, color=DARK))
     return rows
 
@@ -455,9 +469,7 @@ def music_block(y):
             comp("Image", color=[0.75, 0.75, 0.75, 1]), comp("Toggle", isOn=True, graphic="%MUSIC%/MusicToggle/Check")],
             children=[obj("Check", rect=rect((0, 0), (36, 36)), components=[
                 comp("Image", color=list(GREEN), raycastTarget=False)])]),
-        obj("MusicVolume", rect=rect((30, y), (280, 30)), components=[
-            comp("Image", color=[0.7, 0.7, 0.7, 1]), comp("Slider", minValue=0, maxValue=10, wholeNumbers=True,
-                                                          value=6)]),
+        slider("MusicVolume", "%MUSIC%/MusicVolume", (30, y), (280, 30), 6),
         text("MusicVolumeText", "音量：6", size=(160, 60), pos=(260, y), font=30, color=DARK),
     ]
 
@@ -518,7 +530,7 @@ def level_canvas(label, infos, success, hints=None):
     box = pause + "/Box"
     return canvas("GameCanvas", [
         obj("DragArea", rect=FULL, components=[comp("Image", color=[1, 1, 1, 0]), comp("ClickEvent", MoveSpeed=200)]),
-        obj("Infos", rect=rect((0, 0), REFERENCE), children=[info_panel(n, w) for n, w in infos]),
+        obj("Infos", rect=rect((0, 0), REFERENCE), children=[info_panel(*info) for info in infos]),
         obj("Joystick", rect=rect((190, 190), (260, 260), (0, 0)), components=[
             comp("Image", color=[1, 1, 1, 0.22]),
             comp("JoystickAreaDemo", Joystick="GameCanvas/Joystick/Knob", m_radius=100,
@@ -559,8 +571,12 @@ def level_canvas(label, infos, success, hints=None):
     ])
 
 
-def info_panel(name, words):
-    return obj(name, rect=rect((0, 0), (300, 70)), active=False, components=[
+def info_panel(name, words, side=1):
+    """A world-anchored info panel; it hangs beside its sign on the side away from the path (`side`
+    1: the sign stands right of the path, -1: left), so it covers the sign's surroundings, not the
+    route."""
+    pivot = (0.0, 0.5) if side > 0 else (1.0, 0.5)
+    return obj(name, rect=rect((0, 0), (340, 60), pivot=pivot), active=False, components=[
         comp("Image", color=[0, 0, 0, 0.5], raycastTarget=False)], children=[text("Text", words, font=26, full=True)])
 
 
@@ -608,12 +624,12 @@ def level1():
     """Pits, a belt, stepping stones and a lift up to the goal; a windmill beside the route."""
     L = Layout()
     L.floor("Start", -4, 12, warn="far")
-    L.sign("JumpSign", -2.7, 7, "JumpInfo")
+    L.sign("JumpSign", -3.4, 7, "JumpInfo")
     L.pit("Pit1", 12, 14)
     L.floor("Middle", 14, 34, warn="near far")
     L.checkpoint("Checkpoint1", 16, event=[show_sign("JumpSign", False), show_sign("BeltSign")])
     L.belt("Belt1", 20, 28, 2)
-    L.sign("BeltSign", 2.7, 19, "BeltInfo", shown=False)
+    L.sign("BeltSign", 3.4, 19, "BeltInfo", shown=False)
     L.windmill("Windmill", (-8, 3, 26))
     L.pit("Pit2", 34, 36)
     L.floor("Landing", 36, 48, warn="near far")
@@ -628,14 +644,14 @@ def level1():
     L.pit("StepPit4", z, z + 1.2, top=1.5)
     L.floor("Upper", z + 1.2, 77, top=2.0, warn="near far")
     L.checkpoint("Checkpoint3", 68.3, top=2.0, event=[show_sign("BeltSign", False), show_sign("LiftSign")])
-    L.sign("LiftSign", 2.7, 74.5, "LiftInfo", top=2.0, shown=False)
+    L.sign("LiftSign", 3.4, 74.5, "LiftInfo", top=2.0, shown=False)
     # The lift in the gap carries the player from the upper ground to the goal, 3 m higher.
     L.pit("LiftPit", 77, 80.2, top=2.0)
     L.mover("Lift", [(0, 1.75, 78.6), (0, 4.75, 78.6)], speed=1.5, stay=3)
     L.floor("Goal", 80.2, 101, top=5.0, look_name="sand", warn="near")
     L.finish("Finish", 90, finish_chain(), top=5.0)
     L.wall("EndWall", 100.4, top=5.0)
-    return level_scene("第 1 关", L, [("JumpInfo", "跳过前面的坑！"), ("BeltInfo", "传送带会推着你走"),
+    return level_scene("第 1 关", L, [("JumpInfo", "跳过前面的坑！", -1), ("BeltInfo", "传送带会推着你走"),
                                       ("LiftInfo", "站上升降台，等它升上去")], level_success())
 
 
@@ -646,7 +662,7 @@ def level2():
     L.pit("Pit1", 12, 14.5)
     L.floor("Island", 14.5, 22, width=4, warn="near far")
     L.checkpoint("Checkpoint1", 16, width=4)
-    L.sign("FerrySign", 1.7, 20.5, "FerryInfo")
+    L.sign("FerrySign", 2.4, 20.5, "FerryInfo")
     # The ferry's stops touch the island and the far shore, so it is boarded and left walking.
     L.pit("Gap", 22, 34, width=8)
     L.mover("Ferry", [(0, -0.25, 23.6), (0, -0.25, 32.4)], speed=2.5, stay=3.5)
@@ -654,7 +670,7 @@ def level2():
     L.checkpoint("Checkpoint2", 36, event=[show_sign("FerrySign", False), show_sign("SweeperSign")])
     L.belt("Belt1", 40, 47, 3)
     L.sweeper("Sweeper", 53.5, reach=6.6, speed=80)
-    L.sign("SweeperSign", 2.7, 44.5, "SweeperInfo", shown=False)
+    L.sign("SweeperSign", 3.4, 44.5, "SweeperInfo", shown=False)
     L.pit("Pit2", 60, 62.5)
     L.floor("Goal", 62.5, 84, look_name="sand", warn="near")
     L.finish("Finish", 73, finish_chain())
@@ -674,10 +690,11 @@ def level3():
     L.checkpoint("Checkpoint1", 16.8)
     L.pit("CraneGap", 26, 32)
     crane(L, gap_z=29)
+    L.sign("CraneSign", 3.4, 22.5, "CraneInfo")
     L.floor("Far", 32, 50, warn="near far")
-    L.checkpoint("Checkpoint2", 34, event=[show_sign("CraneCab", False), show_sign("BeltSign")])
+    L.checkpoint("Checkpoint2", 34, event=[show_sign("CraneSign", False), show_sign("BeltSign")])
     L.belt("Belt1", 38, 47, -1.5)
-    L.sign("BeltSign", 2.7, 37, "BeltInfo", shown=False)
+    L.sign("BeltSign", 3.4, 37, "BeltInfo", shown=False)
     L.pit("LiftPit", 50, 53.2)
     L.mover("Lift", [(0, -0.25, 51.6), (0, 3.25, 51.6)], speed=1.75, stay=3)
     L.floor("High", 53.2, 72, top=3.5, warn="near far")
@@ -689,7 +706,7 @@ def level3():
     L.wall("EndWall", 95.4, top=3.5)
     done = success_screen("全部通关！", "你已经完成了所有关卡", [
         ("HomeBtn", "主页", -120, "Home", SLATE), ("ReloadBtn", "重玩", 120, "ReLoad", GREEN)])
-    return level_scene("第 3 关", L, [("CraneInfo", "吊车把货箱放进缺口，踩着它过去"), ("BeltInfo", "传送带往回推，快跑！")], done)
+    return level_scene("第 3 关", L, [("CraneInfo", "踩着吊车放下的货箱过去"), ("BeltInfo", "传送带往回推，快跑！")], done)
 
 
 def crane(L, gap_z):
@@ -717,37 +734,34 @@ def crane(L, gap_z):
         decor("Trolley", (0, 1.05, 0), (0.8, 0.3, 0.8), "crane_hook"),
     ]))
     L.add(obj("CraneTarget", at=(0, hook_y, gap_z)))
-    # The crane's cab at the top of the tower, with the light that carries the crane's info panel.
-    L.add(obj("CraneCab", at=(tower_x, 8.8, gap_z), children=[
-        decor("Cab", (0, 0, 0), (1.6, 1.0, 1.4), "crane"),
-        obj("Info", at=(0, 0.9, 0), components=[
-            look("info_light", (0.4, 0.4, 0.4)), comp("UIMoveWithObject", InfoPanel="GameCanvas/Infos/CraneInfo")])]))
+    L.add(decor("CraneCab", (tower_x, 8.8, gap_z), (1.6, 1.0, 1.4), "crane"))
 
 
 def tutorial():
-    """A short course that teaches moving, jumping, belts, riding a platform and the finish; a
-    hint shows at the start and each hint checkpoint shows the next one (once)."""
+    """A short course that teaches moving, jumping, belts, riding a platform and the finish. The
+    first hint shows a second after the start; each hint checkpoint, a few metres before what it
+    teaches, shows the next hint at once (and only the first time it is entered)."""
     nt = [call("GameCanvas/Tutorial", "TutorialManager", "NextTutorial")]
     L = Layout()
-    L.floor("Start", -4, 10, warn="far")
-    L.checkpoint("Hint1", 6.5, event=nt, once=True)
-    L.pit("Pit1", 10, 11.6)
-    L.floor("Middle", 11.6, 30, warn="near far")
-    L.checkpoint("Hint2", 13.5, event=nt, once=True)
-    L.belt("Belt1", 17, 24, 2)
-    L.checkpoint("Hint3", 25.5, event=nt, once=True)
-    L.pit("Gap", 30, 38, width=8)
-    L.mover("Ferry", [(0, -0.25, 31.6), (0, -0.25, 36.4)], speed=2.5, stay=3.5)
-    L.floor("Goal", 38, 56, look_name="sand", warn="near")
-    L.checkpoint("Hint4", 40, event=nt, once=True)
-    L.finish("Finish", 47, finish_chain())
-    L.wall("EndWall", 55.4)
+    L.floor("Start", -4, 14, warn="far")
+    L.checkpoint("Hint1", 8, event=nt, once=True)
+    L.pit("Pit1", 14, 15.6)
+    L.floor("Middle", 15.6, 34, warn="near far")
+    L.checkpoint("Hint2", 17, event=nt, once=True)
+    L.belt("Belt1", 21, 28, 2)
+    L.checkpoint("Hint3", 30, event=nt, once=True)
+    L.pit("Gap", 34, 42, width=8)
+    L.mover("Ferry", [(0, -0.25, 35.6), (0, -0.25, 40.4)], speed=2.5, stay=3.5)
+    L.floor("Goal", 42, 60, look_name="sand", warn="near")
+    L.checkpoint("Hint4", 44, event=nt, once=True)
+    L.finish("Finish", 51, finish_chain(extra=nt))  # the request after the last hint hides it
+    L.wall("EndWall", 59.4)
     words = [("HintMove", "拖动左下角的摇杆，向前走"), ("HintJump", "点右下角的「跳」，跳过前面的坑"),
              ("HintBelt", "踩上传送带，它会推着你往前走"), ("HintFerry", "等平台停稳再走上去，它晃动时就要开走了"),
              ("HintFinish", "跑过前面的终点拱门就过关！")]
-    hints = obj("Tutorial", rect=FULL, components=[comp("TutorialManager", _normalDelay=1)], children=[
-        obj(n, rect=rect((0, 210), (760, 90)), active=False, components=[
-            comp("Image", color=[0, 0, 0, 0.5], raycastTarget=False)], children=[text("Text", w, font=36, full=True)])
+    hints = obj("Tutorial", rect=FULL, components=[comp("TutorialManager", _normalDelay=0)], children=[
+        obj(n, rect=rect((0, 250), (720, 76)), active=False, components=[
+            comp("Image", color=[0, 0, 0, 0.5], raycastTarget=False)], children=[text("Text", w, font=34, full=True)])
         for n, w in words])
     done = success_screen("教程完成！", "现在去挑战第 1 关吧", [
         ("HomeBtn", "主页", -220, "Home", SLATE), ("ReloadBtn", "重玩", 0, "ReLoad", GREEN),
@@ -794,7 +808,7 @@ def home():
         obj("Front", components=[comp("EnterTutorialLevel", SelectLevelPanel=select)]),
         obj("QV_ADManager", components=[comp("ShowADManager"), comp("QVADManager")]),
         canvas("HomeCanvas", [
-            text("Title", "跳跃小子", size=(600, 120), pos=(0, 220), font=80),
+            text("Title", "跳跃小子", size=(600, 120), pos=(0, 280), font=80),
             button("StartBtn", "开始游戏", (0, -60), [call("Front", "EnterTutorialLevel", "StartGame")]),
             button("TutorialBtn", "新手教程", (0, -180), [call("Front", "EnterTutorialLevel", "StartTutorial")],
                    color=GREEN),
