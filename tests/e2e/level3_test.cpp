@@ -66,7 +66,7 @@ TEST_P(Level3Playthrough, RunsFromStartToFinish) {
 
   // The success screen of level 3 is showing.
   EXPECT_EQ(w.activeScene().name, "Level3");
-  SceneObject* success = w.find("GameCanvas/Success");
+  SceneObject* success = w.find("Success");
   ASSERT_NE(success, nullptr);
   EXPECT_TRUE(success->activeInHierarchy());
   SceneObject* fireworks = w.find("Finish/Fireworks");

@@ -20,6 +20,7 @@
 #include "engine/ui/text.h"
 #include "engine/ui/ui.h"
 #include "flow/level_manager.h"
+#include "level/belt.h"
 #include "level/save_script.h"
 #include "player/player_controller.h"
 #include "support/test_world.h"
@@ -166,20 +167,20 @@ TEST_P(LevelRuns, FromTheStartThroughTheFinish) {
 
   // The success screen comes up with the level's title; the on-screen controls are gone.
   for (int i = 0; i < 60; ++i) run.frame();
-  SceneObject* success = run.world().find("GameCanvas/Success");
+  SceneObject* success = run.world().find("Success");
   ASSERT_NE(success, nullptr);
   EXPECT_TRUE(success->activeInHierarchy()) << level.name;
   for (const char* control : {"GameCanvas/Joystick", "GameCanvas/JumpButton", "GameCanvas/PauseBtn"}) {
     SceneObject* o = run.world().find(control);
     EXPECT_TRUE(o == nullptr || !o->activeInHierarchy()) << level.name << ": " << control << " still shows";
   }
-  SceneObject* words = run.world().find("GameCanvas/Success/Card/Words");
+  SceneObject* words = run.world().find("Success/Card/Words");
   ASSERT_NE(words, nullptr);
   EXPECT_EQ(words->getComponent<Text>()->text(), level.success);
   // Its buttons lie inside its card; the next-level button only where there is a next level.
   Ui& ui = run.world().system<Ui>();
-  SceneObject* card = run.world().find("GameCanvas/Success/Card");
-  SceneObject* buttons = run.world().find("GameCanvas/Success/Card/Buttons");
+  SceneObject* card = run.world().find("Success/Card");
+  SceneObject* buttons = run.world().find("Success/Card/Buttons");
   ASSERT_TRUE(card && buttons);
   const Rect c = ui.screenRect(*card->rect());
   for (Transform* b : buttons->transform().children()) {
@@ -187,7 +188,7 @@ TEST_P(LevelRuns, FromTheStartThroughTheFinish) {
     EXPECT_TRUE(r.x >= c.x && r.y >= c.y && r.x + r.width <= c.x + c.width && r.y + r.height <= c.y + c.height)
         << level.name << ": " << b->object().name() << " lies outside the success card";
   }
-  EXPECT_EQ(run.world().find("GameCanvas/Success/Card/Buttons/NextBtn") != nullptr, level.buildIndex != 3)
+  EXPECT_EQ(run.world().find("Success/Card/Buttons/NextBtn") != nullptr, level.buildIndex != 3)
       << level.name;
   EXPECT_EQ(run.count("玩家死亡"), 0) << level.name;
 }
@@ -240,6 +241,33 @@ TEST_P(LevelRuns, EveryCheckpointRevivesOnItsSpotAndTheFinishStaysReachable) {
   }
 }
 
+// The slats of every belt travel along it at its push speed, so the player sees which way and how
+// fast it pushes.
+TEST_P(LevelRuns, BeltSlatsTravelAtTheBeltsSpeed) {
+  const Level& level = GetParam();
+  LevelRun run(level);
+  for (Belt* belt : run.world().findAll<Belt>()) {
+    SCOPED_TRACE(std::string(level.name) + ", " + belt->object().name());
+    const Transform& t = belt->transform();
+    std::vector<std::pair<Transform*, Vector3>> slats;
+    for (Transform* c : t.children()) {
+      if (c->object().name().rfind("Slat", 0) == 0) slats.emplace_back(c, c->position());
+    }
+    ASSERT_GE(slats.size(), 4u);
+    const float top = t.position().y - 0.8f;  // the floor under the belt
+    for (int i = 0; i < 30; ++i) run.frame();
+    int moving = 0;
+    for (const auto& [slat, before] : slats) {
+      const Vector3 now = slat->position();
+      if (std::fabs(now.y - top) > 0.1f || std::fabs(before.y - top) > 0.1f) continue;  // returning underneath
+      const float along = dot(now - before, t.forward());
+      EXPECT_NEAR(along, belt->MoveSpeed * 0.5f, 0.12f) << slat->object().name();
+      ++moving;
+    }
+    EXPECT_GE(moving, 3);
+  }
+}
+
 TEST(TutorialRun, ShowsEveryHintInTurn) {
   const Level& level = levels()[3];
   LevelRun run(level);
@@ -274,10 +302,10 @@ TEST_P(LevelRuns, ThePausePanelContinuesRestartsAndGoesHome) {
     for (int i = 0; i < 30; ++i) run.frame();
     const std::uint64_t scene = run.world().activeScene().id;
     run.tap("GameCanvas/PauseBtn");
-    SceneObject* pause = run.world().find("GameCanvas/PausePanel");
+    SceneObject* pause = run.world().find("PausePanel");
     ASSERT_TRUE(pause && pause->activeInHierarchy());
     EXPECT_EQ(run.world().time().timeScale(), 0.f) << "the game runs on behind the pause panel";
-    run.tap(std::string("GameCanvas/PausePanel/Box/") + c.button);
+    run.tap(std::string("PausePanel/Box/") + c.button);
     for (int i = 0; i < 3; ++i) run.frame();
     EXPECT_EQ(run.world().activeScene().name, c.scene);
     EXPECT_EQ(run.world().activeScene().id != scene, c.button != std::string("ContinueBtn")) << "a new scene loaded";

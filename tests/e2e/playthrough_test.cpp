@@ -76,7 +76,7 @@ TEST(Playthrough, WholeGameFromAFreshStore) {
   // controls gone.
   World& w = game.world();
   EXPECT_EQ(w.activeScene().name, "Tutorial");
-  SceneObject* success = w.find("GameCanvas/Success");
+  SceneObject* success = w.find("Success");
   ASSERT_NE(success, nullptr);
   EXPECT_TRUE(success->activeInHierarchy());
   SceneObject* fireworks = w.find("Finish/Fireworks");

@@ -149,18 +149,18 @@ TEST_F(Validate, BrokenCopiesFailWithSceneObjectAndField) {
        "broken.json: HomeCanvas/Select (LevelPanelManager._levelClass[1].levelLockIcon): the level entry has no lock "
        "icon"},
       // Where the player starts and revives.
-      {"level2.json", [](nlohmann::json& j) { objectAt(j, "Checkpoint1/Trigger/SpawnPoint")["position"] = {0, -1.45, 12}; },
+      {"level2.json", [](nlohmann::json& j) { objectAt(j, "Checkpoint1/Trigger/SpawnPoint")["position"] = {0, -1.47, 12}; },
        "broken.json: Checkpoint1/Trigger (SaveScript._savePoint): the respawn spot at (0.0, 0.0, 28.0) has no solid ground "
        "within 0.6 m below it"},
-      {"level1.json", [](nlohmann::json& j) { objectAt(j, "Checkpoint1/Trigger/SpawnPoint")["position"] = {0, -1.45, 0}; },
+      {"level1.json", [](nlohmann::json& j) { objectAt(j, "Checkpoint1/Trigger/SpawnPoint")["position"] = {0, -1.47, 0}; },
        "broken.json: Checkpoint1/Trigger (SaveScript._savePoint): the respawn spot at (0.0, 0.0, 16.0) lies in the "
        "checkpoint Checkpoint1/Trigger"},
       {"level1.json", [](nlohmann::json& j) { objectAt(j, "Player")["position"] = {0, 5.05, 90}; },
        "broken.json: Player (PlayerController): the start spawn at (0.0, 5.1, 90.0) lies in the finish Finish"},
-      {"level2.json", [](nlohmann::json& j) { objectAt(j, "Checkpoint2/Trigger/SpawnPoint")["position"] = {0, -1.45, 17.5}; },
+      {"level2.json", [](nlohmann::json& j) { objectAt(j, "Checkpoint2/Trigger/SpawnPoint")["position"] = {0, -1.47, 17.5}; },
        "broken.json: Checkpoint2/Trigger (SaveScript._savePoint): the respawn spot at (0.0, 0.0, 53.5) lies in the death "
        "zone Sweeper/Arm (in the room it sweeps)"},
-      {"level1.json", [](nlohmann::json& j) { objectAt(j, "Checkpoint1/Trigger/SpawnPoint")["position"] = {0, -1.45, -5}; },
+      {"level1.json", [](nlohmann::json& j) { objectAt(j, "Checkpoint1/Trigger/SpawnPoint")["position"] = {0, -1.47, -5}; },
        "broken.json: Checkpoint1/Trigger (SaveScript._savePoint): walking from the checkpoint to its respawn spot (0.0, "
        "0.0, 11.0) crosses a gap at (0.0, 0.0, 13.8)"},
       // Falling forever.
@@ -219,14 +219,9 @@ TEST_F(Validate, BrokenCopiesFailWithSceneObjectAndField) {
        "broken.json: GameCanvas/Tutorial (TutorialManager): 5 hint panels but 3 request(s) for the next hint in the "
        "scene: the hints after the 4th never show"},
       {"tutorial.json",
-       [](nlohmann::json& j) {
-         nlohmann::json hints = objectAt(j, "GameCanvas/Tutorial");
-         removeObject(j, "GameCanvas/Tutorial");
-         objectAt(j, "GameCanvas")["children"].push_back(hints);
-       },
-       "broken.json: GameCanvas/Tutorial (TutorialManager): its hint panels draw over the modal panels "
-       "GameCanvas/RelivePanel, GameCanvas/Success, GameCanvas/PausePanel: a hint must draw under every panel that "
-       "waits for the player"},
+       [](nlohmann::json& j) { fieldsOf(objectAt(j, "GameCanvas"), "Canvas")["sortOrder"] = 20; },
+       "broken.json: GameCanvas/Tutorial (TutorialManager): its hint panels draw over the modal panels Success, "
+       "PausePanel: a hint must draw under every panel that waits for the player"},
   };
   test::TempDir dir;
   for (const Case& c : cases) {

@@ -42,7 +42,6 @@ LOOKS = {
     "platform": ("Box", (0.85, 0.45, 0.2)),
     "belt": ("Plane", (0.22, 0.22, 0.27)),
     "belt_slat": ("Box", (0.75, 0.75, 0.8)),
-    "belt_end": ("Box", (0.35, 0.35, 0.4)),
     "sweeper_arm": ("Box", (0.9, 0.15, 0.15)),
     "sweeper_hub": ("Box", (0.3, 0.3, 0.35)),
     "crate": ("Box", (0.7, 0.5, 0.3)),
@@ -192,8 +191,8 @@ def panel(name, size, children, color=(0.98, 0.97, 0.94, 1), pos=(0, 0), active=
     return obj(name, rect=FULL if full else rect(pos, size), active=active, components=comps, children=children)
 
 
-def canvas(name, children, sort=0, components=None):
-    return obj(name, rect={}, components=[
+def canvas(name, children, sort=0, components=None, active=True):
+    return obj(name, rect={}, active=active, components=[
         comp("Canvas", sortOrder=sort),
         comp("CanvasScaler", uiScaleMode="ScaleWithScreenSize", referenceResolution=list(REFERENCE),
              matchWidthOrHeight=0.5),
@@ -261,7 +260,9 @@ class Layout:
         reached = [set_active(name + "/Marker/Reached", True)] + list(event)
         if once:
             reached.append(set_active(trigger, False))
-        volume = (width - 0.4, 3, 1)
+        # The volume stays clear of the posts and the floor (a trigger touching a solid reports it
+        # every physics step).
+        volume = (width - 1.2, 3, 1)
         posts, flags, green = [], [], []
         for side, sx in (("L", -1), ("R", 1)):
             px = sx * (width / 2 - 0.25)
@@ -269,32 +270,33 @@ class Layout:
             flags.append(decor("Flag" + side, (px - sx * 0.45, 1.95, 0), (0.7, 0.45, 0.06), "checkpoint_flag"))
             green.append(decor("Flag" + side, (px - sx * 0.45, 1.95, 0), (0.72, 0.47, 0.08), "checkpoint_flag_reached"))
         self.add(obj(name, at=(x, top, z), children=[
-            obj("Trigger", at=(0, 1.5, 0), components=[
+            obj("Trigger", at=(0, 1.52, 0), components=[
                 look("checkpoint_volume", volume, enabled=False), box_collider(volume, trigger=True),
                 comp("SaveScript", _savePoint=trigger + "/SpawnPoint", SaveEvent=reached)],
-                children=[obj("SpawnPoint", at=(0, -1.5 + 0.05, spot))]),
+                children=[obj("SpawnPoint", at=(0, -1.52 + 0.05, spot))]),
             obj("Marker", children=posts + flags + [obj("Reached", active=False, children=green)]),
         ]))
 
     def finish(self, name, z, chain, top=0.0, width=6.0):
         """The finish: an arch with a checkered beam over the path; running through it enters its
         invisible trigger. Its fireworks (inactive) are switched on by the chain."""
-        self.add(obj(name, at=(0, top + 1.5, z), components=[
+        self.add(obj(name, at=(0, top + 1.52, z), components=[
             box_collider((width - 1.4, 3, 1), trigger=True),
             comp("TerminalScript", _levelComplate=chain)], children=[
-            solid("PillarL", (-(width / 2 - 0.35), 0.5, 0), (0.6, 4, 0.6), "finish_pillar"),
-            solid("PillarR", (width / 2 - 0.35, 0.5, 0), (0.6, 4, 0.6), "finish_pillar"),
-            obj("Beam", at=(0, 2.75, 0), children=[
-                decor("C%d" % i, (-width / 2 + 0.25 + i * 0.5, 0, 0), (0.5, 0.5, 0.62),
-                      "finish_check_dark" if i % 2 else "finish_check_light") for i in range(int(width / 0.5))]),
-            decor("Line", (0, -1.5 + 0.006, 0), (width - 1.4, 1, 0.5), "finish_line"),
+            solid("PillarL", (-(width / 2 - 0.35), 0.48, 0), (0.6, 4, 0.6), "finish_pillar"),
+            solid("PillarR", (width / 2 - 0.35, 0.48, 0), (0.6, 4, 0.6), "finish_pillar"),
+            # A light beam with dark squares set into its face: a checkered band.
+            decor("Beam", (0, 2.73, 0), (width, 0.5, 0.6), "finish_check_light", children=[
+                decor("C%d" % i, (-width / 2 + 1.5 + i * 2.0, 0, 0), (1.0, 0.52, 0.62), "finish_check_dark")
+                for i in range(int(width / 2.0))]),
+            decor("Line", (0, -1.52 + 0.006, 0), (width - 1.4, 1, 0.5), "finish_line"),
             obj("Fireworks", at=(0, 4.2, 0), active=False, children=[
                 decor("Spark%d" % i, (sx, abs(sx) * 0.35, 0), (0.6, 0.6, 0.6), lk,
                       extra=[comp("Rolling", RollingObject="%s/Fireworks/Spark%d" % (name, i), RollingSpeed=180)])
                 for i, (sx, lk) in enumerate([(-2, "spark_red"), (0, "spark_yellow"), (2, "spark_blue")])]),
         ]))
 
-    def belt(self, name, z0, z1, speed, top=0.0, width=4.0, x=0.0, spacing=1.0):
+    def belt(self, name, z0, z1, speed, top=0.0, width=4.0, x=0.0, spacing=1.6):
         """A conveyor belt on a floor: the push volume (its lower face just above the floor) and,
         inside it, the dark strip and slats that travel along it at the belt's speed and return
         under the floor (each slat is moved by its own trap over four shared stops)."""
@@ -322,8 +324,6 @@ class Layout:
         self.add(obj(name, at=(x, top + lift + height / 2, (z0 + z1) / 2), components=[
             box_collider((width, height, length), trigger=True), comp("Belt", MoveSpeed=speed)], children=[
             decor("Strip", (0, floor_y + 0.015, 0), (width, 1, length), "belt"),
-            decor("EndNear", (0, floor_y + 0.045, -length / 2 + 0.06), (width, 0.06, 0.12), "belt_end"),
-            decor("EndFar", (0, floor_y + 0.045, length / 2 - 0.06), (width, 0.06, 0.12), "belt_end"),
             obj("Track", children=track)] + slats))
 
     def mover(self, name, stops, speed, stay, size=(3, 0.5, 3), cue=True):
@@ -386,7 +386,7 @@ class Layout:
         tower_h = top - LAVA_Y
         self.add(solid(name, (x, (top + LAVA_Y) / 2, z), (1.2, tower_h, 1.2), "windmill_tower", children=[
             obj("Axle", at=(0, tower_h / 2 - 0.3, -0.7), rotation=[90, 0, 0], children=[
-                decor("Blades", (0, 0, 0), (0.2, 0.2, 0.2), "windmill_tower", extra=[
+                obj("Blades", components=[
                     comp("Rolling", RollingObject=name + "/Axle/Blades", RollingSpeed=speed)], children=[
                     decor("A", (0, 0, 0), (5, 0.1, 0.4), "windmill_blade"),
                     decor("B", (0, 0, 0), (0.4, 0.1, 5), "windmill_blade")])])]))
@@ -484,7 +484,7 @@ def music_setting(prefix):
     """The channel music widget, on an object that is active from the scene's start (outside the
     settings panel it drives), so the stored volume is applied when the scene starts and not
     only once the panel is first opened."""
-    return obj("MusicSetting", rect=rect((0, 0), (10, 10)), components=[comp(
+    return obj("MusicSetting", components=[comp(
         "QV_MusicSetting", _BGMController=prefix + "/MusicToggle", _volumeValue=prefix + "/MusicVolumeText",
         _volumeSlider=prefix + "/MusicVolume")])
 
@@ -503,32 +503,36 @@ def menu_controller(prefix):
 
 
 # ---------------------------------------------------------------------------------------------
-# The level's screen. Children of GameCanvas draw in order: the controls and labels, the
-# tutorial's hints, then the modal panels (pause, revive, success), so no hint covers a modal
-# panel; each modal panel has a full-screen dim image that takes the pointer from what lies below.
+# The level's screen: GameCanvas with the controls, labels, info panels, the tutorial's hints and
+# last the revive panel; the pause panel and the success screen each on a canvas of its own, drawn
+# over GameCanvas (sort order MODAL) and inactive until shown, so while hidden they cost the UI's
+# layout nothing. Every modal panel starts with a full-screen dim image that takes the pointer from
+# what lies below, so no hint covers a modal panel and no control under it reacts.
+
+MODAL = 10
+
+
+def modal(name, box, components=None, active=False):
+    return canvas(name, [obj("Dim", rect=FULL, components=[comp("Image", color=[0, 0, 0, 0.5])]), box],
+                  sort=MODAL, components=components, active=active)
 
 
 def success_screen(words, sub, buttons):
-    card = "GameCanvas/Success/Card"
-    return obj("Success", rect=FULL, active=False, components=[
-        comp("Image", color=[0, 0, 0, 0.45]),
-        comp("PopPanel", _popPanel=card + "/Buttons", _popTime=0.4,
-             _popCurve=[[0, 0, 0, 4], [0.7, 1.1, 0, 0], [1, 1, 0, 0]])], children=[
-        panel("Card", (720, 440), [
-            text("Star", "★ ★ ★", size=(400, 80), pos=(0, 150), font=60, color=(0.95, 0.7, 0.1, 1)),
-            text("Words", words, size=(600, 90), pos=(0, 60), font=56, color=DARK),
-            text("Sub", sub, size=(640, 50), pos=(0, -10), font=28, color=[0.35, 0.35, 0.4, 1]),
-            obj("Buttons", rect=rect((0, -130), (680, 90)), children=[
-                button(n, label, (x, 0), [call("LevelManager", "LevelManager", m)], size=(190, 80), color=c, font=34)
-                for n, label, x, m, c in buttons]),
-        ], pos=(0, 10)),
-    ])
+    card = "Success/Card"
+    return modal("Success", panel("Card", (720, 440), [
+        text("Star", "★ ★ ★", size=(400, 80), pos=(0, 150), font=60, color=(0.95, 0.7, 0.1, 1)),
+        text("Words", words, size=(600, 90), pos=(0, 60), font=56, color=DARK),
+        text("Sub", sub, size=(640, 50), pos=(0, -10), font=28, color=[0.35, 0.35, 0.4, 1]),
+        obj("Buttons", rect=rect((0, -130), (680, 90)), children=[
+            button(n, label, (x, 0), [call("LevelManager", "LevelManager", m)], size=(190, 80), color=c, font=34)
+            for n, label, x, m, c in buttons]),
+    ], pos=(0, 10)), components=[comp("PopPanel", _popPanel=card + "/Buttons", _popTime=0.4,
+                                      _popCurve=[[0, 0, 0, 4], [0.7, 1.1, 0, 0], [1, 1, 0, 0]])])
 
 
-def level_canvas(label, infos, success, hints=None):
-    pause = "GameCanvas/PausePanel"
-    box = pause + "/Box"
-    return canvas("GameCanvas", [
+def level_canvases(label, infos, success, hints=None):
+    box = "PausePanel/Box"
+    game = canvas("GameCanvas", [
         obj("DragArea", rect=FULL, components=[comp("Image", color=[1, 1, 1, 0]), comp("ClickEvent", MoveSpeed=200)]),
         obj("Infos", rect=rect((0, 0), REFERENCE), children=[info_panel(*info) for info in infos]),
         obj("Joystick", rect=rect((190, 190), (260, 260), (0, 0)), components=[
@@ -540,35 +544,38 @@ def level_canvas(label, infos, success, hints=None):
                 comp("Image", color=[1, 1, 1, 0.6], raycastTarget=False)])]),
         button("JumpButton", "跳", (-180, 180), [call("GameUI", "GameUIManager", "PlayerJump")], size=(170, 170),
                color=(1, 1, 1, 0.3), anchor=(1, 0), font=60),
-        button("PauseBtn", "暂停", (-80, -80), [set_active(pause, True), call("LevelManager", "LevelManager", "Pause")],
+        button("PauseBtn", "暂停", (-80, -80), [set_active("PausePanel", True),
+                                              call("LevelManager", "LevelManager", "Pause")],
                size=(120, 80), color=(0.2, 0.2, 0.25, 0.7), anchor=(1, 1), font=30),
         obj("LevelLabel", rect=rect((150, -50), (260, 60), (0, 1)), components=[
             comp("Text", text=label, fontSize=38, color=WHITE, alignment="MiddleCenter", fontStyle="Bold",
                  raycastTarget=False),
             comp("Outline", effectColor=[0, 0, 0, 0.55], effectDistance=[2, -2])]),
-    ] + ([hints] if hints else []) + [
-        music_setting(box),
-        panel("PausePanel", None, full=True, active=False, color=(0, 0, 0, 0.55), components=[comp("PauseManager")],
-              children=[panel("Box", (760, 520), [
-                  text("Title", "暂停", pos=(0, 210), font=46, color=DARK),
-              ] + sliders_block(box, 120) + with_prefix(music_block(-20), box) + [
-                  button("ContinueBtn", "继续", (-250, -180), [set_active(pause, False)], size=(220, 80)),
-                  button("RestartBtn", "重新开始", (0, -180), [call("LevelManager", "LevelManager", "ReLoad")],
-                         size=(220, 80), color=GREEN),
-                  button("HomeBtn", "返回主页", (250, -180), [call("LevelManager", "LevelManager", "Home")],
-                         size=(220, 80), color=SLATE),
-              ])]),
-        panel("RelivePanel", None, full=True, color=(0, 0, 0, 0.55), children=[panel("Box", (600, 480), [
-            text("Title", "掉下去了！", pos=(0, 180), font=48, color=DARK),
-            button("ReliveBtn", "免费复活", (0, 80), [call("LevelManager", "LevelManager", "ReliveWithoutAD")],
-                   size=(380, 90), label_name="Label"),
-            button("VideoBtn", "看视频复活", (0, -20), [call("LevelManager", "LevelManager", "ReliveWithAD")],
-                   size=(380, 90), color=GREEN),
-            button("HomeBtn", "返回主页", (0, -120), [call("LevelManager", "LevelManager", "Home")], size=(380, 90),
-                   color=SLATE),
-        ])]),
-        success,
-    ])
+    ] + ([hints] if hints else []) + [music_setting(box), revive_panel()])
+    pause = modal("PausePanel", panel("Box", (760, 520), [
+        text("Title", "暂停", pos=(0, 210), font=46, color=DARK),
+    ] + sliders_block(box, 120) + with_prefix(music_block(-20), box) + [
+        button("ContinueBtn", "继续", (-250, -180), [set_active("PausePanel", False)], size=(220, 80)),
+        button("RestartBtn", "重新开始", (0, -180), [call("LevelManager", "LevelManager", "ReLoad")], size=(220, 80),
+               color=GREEN),
+        button("HomeBtn", "返回主页", (250, -180), [call("LevelManager", "LevelManager", "Home")], size=(220, 80),
+               color=SLATE),
+    ]), components=[comp("PauseManager")])
+    return [game, pause, success]
+
+
+def revive_panel():
+    """The revive panel, last in GameCanvas (over the controls and hints; its dim image takes the
+    pointer). The level manager hides it when it is created."""
+    return panel("RelivePanel", None, full=True, color=(0, 0, 0, 0.55), children=[panel("Box", (600, 480), [
+        text("Title", "掉下去了！", pos=(0, 180), font=48, color=DARK),
+        button("ReliveBtn", "免费复活", (0, 80), [call("LevelManager", "LevelManager", "ReliveWithoutAD")],
+               size=(380, 90), label_name="Label"),
+        button("VideoBtn", "看视频复活", (0, -20), [call("LevelManager", "LevelManager", "ReliveWithAD")],
+               size=(380, 90), color=GREEN),
+        button("HomeBtn", "返回主页", (0, -120), [call("LevelManager", "LevelManager", "Home")], size=(380, 90),
+               color=SLATE),
+    ])])
 
 
 def info_panel(name, words, side=1):
@@ -595,15 +602,14 @@ def level_scene(label, layout, infos, success, hints=None, spawn=(0, 0.05, 0)):
         player(spawn),
         rig(),
         obj("GameUI", components=[comp("GameUIManager")]),
-        menu_controller("GameCanvas/PausePanel/Box"),
+        menu_controller("PausePanel/Box"),
         obj("LevelManager", components=[comp("LevelManager",
-            SuccessObj="GameCanvas/Success", SuccessPanel="GameCanvas/Success/Card",
-            SuccessText="GameCanvas/Success/Card/Words", RelivePanel="GameCanvas/RelivePanel",
-            ReliveText="GameCanvas/RelivePanel/Box/ReliveBtn/Label", ReliveBtn="GameCanvas/RelivePanel/Box/ReliveBtn",
+            SuccessObj="Success", SuccessPanel="Success/Card", SuccessText="Success/Card/Words",
+            RelivePanel="GameCanvas/RelivePanel", ReliveText="GameCanvas/RelivePanel/Box/ReliveBtn/Label",
+            ReliveBtn="GameCanvas/RelivePanel/Box/ReliveBtn",
             ReliveChance=3, AniTime=0.3, SuccessAniCurve=[[0, 0, 0, 2], [0.7, 1.15, 0, 0], [1, 1, 0, 0]])]),
-        level_canvas(label, infos, success, hints),
         decor("Sun", (30, 40, -20), (6, 6, 6), "sun"),
-    ]
+    ] + level_canvases(label, infos, success, hints)
     return {"settings": {"sky": SKY}, "objects": objs}
 
 
