@@ -95,30 +95,28 @@ std::pair<float, float> JumpArc::above(float height) const {
   return {first, last};
 }
 
-float JumpArc::longest(float gap, float rise) const {
+std::optional<std::pair<float, float>> JumpArc::landings(float gap, float rise) const {
   // The far edge must lie no further than where the feet come down to its height (the centre is
   // then over the far ground), and the capsule's front, a radius ahead of its centre, must be at
-  // least the step offset below that height when it reaches the edge.
+  // most the step offset below that height when it reaches the edge.
+  if (rise > apex_) return std::nullopt;
   const auto [downFirst, downLast] = above(rise);
   const auto [clearFirst, clearLast] = above(rise - player_.stepOffset);
-  if (downFirst == -1.f || clearFirst == -1.f) return -1.f;
+  if (downFirst == -1.f || clearFirst == -1.f) return std::nullopt;
   const float nearest = std::max(gap, clearFirst + player_.radius);
   const float furthest = std::min(downLast, clearLast + player_.radius);
-  return furthest >= nearest ? furthest : -1.f;
+  if (furthest < nearest) return std::nullopt;
+  return std::pair{nearest, furthest};
 }
 
 float JumpArc::window(float gap, float rise) const {
-  if (rise > apex_) return 0;
-  const auto [clearFirst, clearLast] = above(rise - player_.stepOffset);
-  (void)clearLast;
-  const float furthest = longest(gap, rise);
-  if (furthest < 0) return 0;
-  return furthest - std::max(gap, clearFirst + player_.radius);
+  const auto range = landings(gap, rise);
+  return range ? range->second - range->first : 0.f;
 }
 
 float JumpArc::reach(float rise) const {
-  if (rise > apex_) return 0;
-  return std::max(0.f, longest(0.f, rise));
+  const auto range = landings(0.f, rise);
+  return range ? range->second : 0.f;
 }
 
 namespace {
@@ -128,7 +126,7 @@ namespace {
 
 std::string num(float v) {
   char b[32];
-  std::snprintf(b, sizeof b, "%.1f", static_cast<double>(v) + 0.0);
+  std::snprintf(b, sizeof b, "%.1f", static_cast<double>(v));
   std::string s = b;
   return s == "-0.0" ? "0.0" : s;
 }
@@ -238,6 +236,18 @@ class Course {
     return nullptr;
   }
 
+  /// What the engine's scan from `origin` along `direction` meets first (triggers and the player
+  /// left out, colliders containing the origin skipped), within the carrier's 50 m.
+  SceneObject* firstHit(Vector3 origin, Vector3 direction) const {
+    std::optional<std::pair<float, SceneObject*>> best;
+    for (const Raw& r : all_) {
+      if (r.collider->isTrigger) continue;
+      if (auto d = WorldBox::of(*r.collider).ray(origin, direction.normalized(), 50.f); d && (!best || *d < best->first))
+        best = {{*d, r.object}};
+    }
+    return best ? best->second : nullptr;
+  }
+
  private:
   struct Raw {
     SceneObject* object;
@@ -272,20 +282,6 @@ class Course {
     });
   }
 
- public:
-  /// What the engine's scan from `origin` along `direction` meets first (triggers and the player
-  /// left out, colliders containing the origin skipped), within the carrier's 50 m.
-  SceneObject* firstHit(Vector3 origin, Vector3 direction) const {
-    std::optional<std::pair<float, SceneObject*>> best;
-    for (const Raw& r : all_) {
-      if (r.collider->isTrigger) continue;
-      if (auto d = WorldBox::of(*r.collider).ray(origin, direction.normalized(), 50.f); d && (!best || *d < best->first))
-        best = {{*d, r.object}};
-    }
-    return best ? best->second : nullptr;
-  }
-
- private:
   WorldBox placed(const Raw& r) const {
     WorldBox b = WorldBox::of(*r.collider);
     for (const Transform* t = &r.object->transform(); t; t = t->parent()) {
@@ -511,8 +507,7 @@ struct Jump {
 
 class Route {
  public:
-  Route(const Course& course, const PlayerShape& player, const JumpArc& arc)
-      : course_(course), player_(player), arc_(arc) {
+  Route(const Course& course, const PlayerShape& player, const JumpArc& arc) : course_(course), arc_(arc) {
     const auto& s = course.surfaces();
     edges_.resize(s.size());
     for (size_t a = 0; a < s.size(); ++a) {
@@ -551,12 +546,15 @@ class Route {
     return seen;
   }
 
+  struct HardJumps {
+    std::vector<Jump> jumps;  ///< in the order the route meets them
+    bool stuck = false;       ///< true when even those do not lead to a goal
+  };
   /// The jumps the route from `start` to any of `goals` cannot do without: each time the goals
-  /// are out of comfortable reach, the least hard jump leading on from what is reachable.
-  std::vector<Jump> hardJumps(size_t start, const std::vector<size_t>& goals,
-                              std::set<std::pair<size_t, size_t>>& allowed, bool& stuck) const {
-    std::vector<Jump> hard;
-    stuck = false;
+  /// are out of comfortable reach, the least hard jump leading on from what is reachable. Each one
+  /// found is added to `allowed`, so later routes do not report it again.
+  HardJumps hardJumps(size_t start, const std::vector<size_t>& goals, std::set<std::pair<size_t, size_t>>& allowed) const {
+    HardJumps hard;
     for (int guard = 0; guard < 64; ++guard) {
       const std::vector<bool> seen = reachable(start, allowed);
       for (size_t g : goals)
@@ -576,10 +574,10 @@ class Route {
         }
       }
       if (!best) {
-        stuck = true;
+        hard.stuck = true;
         return hard;
       }
-      hard.push_back(*best);
+      hard.jumps.push_back(*best);
       allowed.insert({best->from, best->to});
     }
     return hard;
@@ -601,7 +599,6 @@ class Route {
   bool comfortable(const Jump& j) const { return j.window >= kTakeOffWindow * arc_.moveSpeed(); }
 
   const Course& course_;
-  const PlayerShape& player_;
   const JumpArc& arc_;
   std::vector<std::vector<Jump>> edges_;
 };
@@ -633,11 +630,11 @@ void checkRoute(Course& course, const PlayerShape& player, Out& out) {
   auto follow = [&](Vector3 from, const SceneObject& owner, const std::string& field, const std::string& what) {
     const auto start = surfaceIndexBelow(course, from, kGroundBelow);
     if (!start) return;  // no ground there: reported with the spot
-    bool stuck = false;
-    for (const Jump& j : route.hardJumps(*start, goals, allowed, stuck)) {
+    const Route::HardJumps hard = route.hardJumps(*start, goals, allowed);
+    for (const Jump& j : hard.jumps) {
       out.add(*course.surfaces()[j.to].object, "BoxCollider", route.describe(j) + " (on the way from " + what + ")");
     }
-    if (stuck) out.add(owner, field, "the finish cannot be reached from " + what + ": no jump within reach leads on");
+    if (hard.stuck) out.add(owner, field, "the finish cannot be reached from " + what + ": no jump within reach leads on");
   };
   follow(player.object->transform().position(), *player.object, "PlayerController", "the start");
   forEach<SaveScript>(course.roots(), [&](SceneObject& o, SaveScript& save) {

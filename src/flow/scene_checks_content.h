@@ -26,6 +26,7 @@
 // The geometry is the scene as its file places it (carried goods where their carrier puts them
 // down); the player's reach is computed from its PlayerController and CharacterController.
 
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -76,8 +77,9 @@ class JumpArc {
   // they come down through it (first is -1 when they never get there; -1e9 when the take-off
   // point already is).
   std::pair<float, float> above(float height) const;
-  // The furthest far edge a take-off reaches for that gap and rise, or -1 when none does.
-  float longest(float gap, float rise) const;
+  // The nearest and furthest distance from the take-off to the far edge at which a jump over
+  // that gap lands at that rise; empty when none does.
+  std::optional<std::pair<float, float>> landings(float gap, float rise) const;
   Player player_;
   std::vector<Vector2> path_;  // (horizontal distance, height) after each step
   float apex_ = 0;

@@ -174,6 +174,9 @@ TEST_F(Validate, BrokenCopiesFailWithSceneObjectAndField) {
       {"level1.json", [](nlohmann::json& j) { shiftZ(j, "Landing", 1); },
        "broken.json: Landing (BoxCollider): the jump from Middle to Landing spans 3.0 m: its take-off window is 0.18 s, "
        "too tight (at least 0.20 s wanted) (on the way from the start)"},
+      {"level1.json", [](nlohmann::json& j) { removeObject(j, "Lift"); },
+       "broken.json: Player (PlayerController): the finish cannot be reached from the start: no jump within reach "
+       "leads on"},
       // The carrier's goods.
       {"level3.json", [](nlohmann::json& j) { objectAt(j, "Crate")["position"][0] = -3.5; },
        "broken.json: CraneHook (motion.PickUpPoint): the scan ray from (-7.5, 6.2, 29.0) along (0.0, -1.0, 0.0) first "

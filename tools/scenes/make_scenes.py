@@ -365,7 +365,7 @@ class Layout:
                 children=[decor("Look", (0, 0, 0), arm, "sweeper_arm")]),
         ]))
 
-    def sign(self, name, x, z, info, top=0.0, height=1.6, shown=True):
+    def sign(self, name, x, z, info, top=0.0, height=2.8, shown=True):
         """A sign board beside the path at (x, z), its post rising from the lava to `height` above
         the ground's `top`, with a light over it that carries the info panel `info`
         (GameCanvas/Infos/...): the panel shows while the light is in view. The light is on from
