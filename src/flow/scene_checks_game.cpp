@@ -2,7 +2,6 @@
 // components expect of a scene but do not check while the game runs. Each problem names the
 // scene, the object's path and the component kind and field concerned.
 
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -15,6 +14,8 @@
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "flow/level_panel_manager.h"
+#include "flow/scene_checks_content.h"
+#include "flow/scene_walk.h"
 #include "level/dead_script.h"
 #include "level/move_trap.h"
 #include "level/save_script.h"
@@ -24,26 +25,6 @@
 namespace jr {
 
 namespace {
-
-std::string pathOf(const SceneObject& o) {
-  std::string p = o.name();
-  for (const Transform* t = o.transform().parent(); t; t = t->parent()) p = t->object().name() + "/" + p;
-  return p;
-}
-
-template <class T>
-void forEach(const std::vector<SceneObject*>& roots, const std::function<void(SceneObject&, T&)>& f) {
-  std::vector<SceneObject*> stack(roots.rbegin(), roots.rend());
-  while (!stack.empty()) {
-    SceneObject* o = stack.back();
-    stack.pop_back();
-    for (const auto& c : o->components()) {
-      if (T* t = dynamic_cast<T*>(c.get())) f(*o, *t);
-    }
-    const Transform& tr = o->transform();
-    for (int i = tr.childCount(); i-- > 0;) stack.push_back(&tr.child(i)->object());
-  }
-}
 
 void checkPlayers(const std::string& scene, const std::vector<SceneObject*>& roots, std::vector<SceneProblem>& out) {
   std::vector<SceneObject*> cameras;
@@ -133,6 +114,7 @@ void addGameSceneChecks(SceneValidator& validator) {
   validator.add(adapt(checkTraps));
   validator.add(adapt(checkLevelSelect));
   validator.add(adapt(checkVolumes));
+  addContentSceneChecks(validator);
 }
 
 }  // namespace jr
