@@ -1,7 +1,7 @@
 // The whole game headless: the playthrough script of the e2e tests (launch to the tutorial's
-// finish, about 83 s of game time) and the load of every shipped scene.
+// finish, about 113 s of game time) and the load of every shipped scene.
 //
-// Goals: the playthrough simulates at least 500 s of game time per second of wall time (the
+// Goals: the playthrough simulates at least 1,000 s of game time per second of wall time (the
 // counter game_s_per_wall_s); loading any shipped scene takes under 10 ms.
 
 #include <benchmark/benchmark.h>

@@ -58,9 +58,7 @@ const GlTexture* UiDrawer::sprite(const std::filesystem::path& folder, const std
   auto it = sprites_.find(file);
   if (it == sprites_.end()) {
     GlTexture t;
-    PixelImage image;
-    std::string error;
-    if (readPng(file, image, error)) t = GlTexture(image.width, image.height, image.rgba.data());
+    if (const Result<PixelImage> image = readPng(file)) t = GlTexture(image->width, image->height, image->rgba.data());
     it = sprites_.emplace(file, std::move(t)).first;
   }
   return it->second ? &it->second : nullptr;

@@ -3,9 +3,11 @@
 #include "flow/level_manager.h"
 
 #include "engine/animator.h"
+#include "engine/input.h"
 #include "engine/registry.h"
 #include "engine/ui/button.h"
 #include "engine/ui/text.h"
+#include "engine/ui/ui.h"
 #include "engine/world.h"
 #include "host/qv_ad_manager.h"
 #include "player/click_event.h"
@@ -102,6 +104,26 @@ void LevelManager::Pause() {
   log().write("一些很诡异的事情");
 }
 
+void LevelManager::Back() {
+  Button* pause = nullptr;
+  for (Button* b : world().findAll<Button>()) {
+    for (const auto& listener : b->onClick.persistent()) {
+      const PersistentCall& call = listener.call;
+      if (call.method == "Pause" && call.kind == "LevelManager" && world().find(call.target) == &object()) pause = b;
+    }
+    if (pause) break;
+  }
+  const LayoutRect* rect = pause ? pause->object().rect() : nullptr;
+  if (!rect || !pause->isInteractable()) return;
+  Ui& ui = world().system<Ui>();
+  // As a finger would: only when a tap on the button's centre would reach it.
+  if (ui.clickTargetAt(ui.lastScreenRect(*rect).center()) == &pause->object()) pause->click();
+}
+
+void LevelManager::onFrame() {
+  if (const Input* input = world().findSystem<Input>(); input && input->keyDown(Key::Escape)) Back();
+}
+
 void LevelManager::FlashValue(int _value) {
   if (ClickEvent* click = ClickEvent::instance.get()) click->MoveSpeed = static_cast<float>(_value * 50 + 50);
 }
@@ -127,6 +149,7 @@ void LevelManager::reflect(KindBuilder<LevelManager>& k) {
       .method("Home", &LevelManager::Home)
       .method("NextLevel", &LevelManager::NextLevel)
       .method("Pause", &LevelManager::Pause)
+      .method("Back", &LevelManager::Back)
       .method("FlashValue", &LevelManager::FlashValue)
       .method("CleanPackageData", &LevelManager::CleanPackageData);
 }

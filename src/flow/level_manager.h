@@ -113,6 +113,14 @@ class LevelManager : public Component {
   void NextLevel();
   /// The pause button's extra handler: asks the host for the pause advertisement.
   void Pause();
+  /// The back key (the phone's back key, Escape on the desktop): does what pressing the pause
+  /// button does (the scene's button whose click calls Pause on this manager), when the player
+  /// could press it now: it is shown, interactable and nothing lies over its centre. Otherwise
+  /// nothing (the pause or revive panel is open, the success screen is up, the level has no
+  /// pause button). Scenes without a level manager (the home scene) leave the back key alone.
+  void Back();
+  /// Back() on the frame the back key goes down.
+  void onFrame() override;
   /// The sensitivity slider: the camera's turn speed (ClickEvent::instance's MoveSpeed) becomes
   /// _value × 50 + 50, computed in whole numbers.
   void FlashValue(int _value);

@@ -1,6 +1,5 @@
 #include "game/scene_checks.h"
 
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -14,6 +13,8 @@
 #include "engine/ui/text.h"
 #include "engine/world.h"
 #include "flow/level_panel_manager.h"
+#include "game/scene_checks_content.h"
+#include "game/scene_walk.h"
 #include "level/dead_script.h"
 #include "level/move_trap.h"
 #include "player/camera_controller.h"
@@ -23,26 +24,6 @@
 namespace jr {
 
 namespace {
-
-std::string pathOf(const SceneObject& o) {
-  std::string p = o.name();
-  for (const Transform* t = o.transform().parent(); t; t = t->parent()) p = t->object().name() + "/" + p;
-  return p;
-}
-
-template <class T>
-void forEach(const std::vector<SceneObject*>& roots, const std::function<void(SceneObject&, T&)>& f) {
-  std::vector<SceneObject*> stack(roots.rbegin(), roots.rend());
-  while (!stack.empty()) {
-    SceneObject* o = stack.back();
-    stack.pop_back();
-    for (const auto& c : o->components()) {
-      if (T* t = dynamic_cast<T*>(c.get())) f(*o, *t);
-    }
-    const Transform& tr = o->transform();
-    for (int i = tr.childCount(); i-- > 0;) stack.push_back(&tr.child(i)->object());
-  }
-}
 
 void checkPlayers(const std::string& scene, const std::vector<SceneObject*>& roots, std::vector<SceneProblem>& out) {
   std::vector<SceneObject*> cameras;
@@ -132,6 +113,7 @@ void addGameSceneChecks(SceneValidator& validator) {
   validator.add(adapt(checkTraps));
   validator.add(adapt(checkLevelSelect));
   validator.add(adapt(checkVolumes));
+  addContentSceneChecks(validator);
 }
 
 }  // namespace jr

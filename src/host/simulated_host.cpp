@@ -36,7 +36,39 @@ struct Reader {
     if (!j.is_string()) fail(at, std::string("expected the answer string or null, got ") + jsonKindName(j));
     return j.get<std::string>();
   }
+  InterstitialPacing pacing(const Json& j, const std::string& at) const {
+    if (!j.is_object()) fail(at, std::string("expected an object, got ") + jsonKindName(j));
+    InterstitialPacing p;
+    for (auto f = j.begin(); f != j.end(); ++f) {
+      const std::string fat = at + "/" + f.key();
+      const Json& v = f.value();
+      if (f.key() == "minInterval") {
+        p.minInterval = seconds(v, fat);
+      } else if (f.key() == "afterLevelStart") {
+        p.afterLevelStart = seconds(v, fat);
+      } else if (f.key() == "everyCall") {
+        if (!v.is_boolean()) fail(fat, std::string("expected true or false, got ") + jsonKindName(v));
+        p.everyCall = v.get<bool>();
+      } else if (f.key() == "gameplayCalls") {
+        if (!v.is_array()) fail(fat, std::string("expected an array of method names, got ") + jsonKindName(v));
+        p.gameplayCalls.clear();
+        for (std::size_t i = 0; i < v.size(); ++i) {
+          if (!v[i].is_string()) fail(fat + "/" + std::to_string(i), std::string("expected a method name, got ") + jsonKindName(v[i]));
+          p.gameplayCalls.insert(v[i].get<std::string>());
+        }
+      } else {
+        fail(fat, "unknown key (known: minInterval, afterLevelStart, gameplayCalls, everyCall)");
+      }
+    }
+    return p;
+  }
 };
+
+// Calls that may put an interstitial card over the screen: the advertisement requests, not the
+// rewarded video (a screen of its own) nor the set-up and service calls.
+bool isInterstitialCall(const std::string& method, int strings) {
+  return strings == 0 && method.rfind("Show", 0) == 0;
+}
 
 std::string quoteArg(const std::string& s) {
   std::string out = "\"";
@@ -101,11 +133,13 @@ SimulatedHostConfig SimulatedHostConfig::parse(std::string_view text, const std:
           r.fail(fat, "unknown key (known: seconds, rewards)");
         }
       }
+    } else if (key == "interstitials") {
+      c.interstitials = r.pacing(v, at);
     } else if (key == "overlays") {
       // How the desktop front-end shows the host's screens; read and checked by the window.
       if (!v.is_object()) r.fail(at, std::string("expected an object, got ") + jsonKindName(v));
     } else {
-      r.fail(at, "unknown key (known: methods, email, moreGame, policy, video, answerDelay, overlays)");
+      r.fail(at, "unknown key (known: methods, email, moreGame, policy, video, answerDelay, interstitials, overlays)");
     }
   }
   if (!haveMethods) r.fail("/", "missing \"methods\" (the host methods that exist)");
@@ -146,6 +180,7 @@ void SimulatedHost::callVoid(const HostRef&, const std::string& method, const st
     throw HostError("the simulated host has no method " + method + " taking " + std::to_string(count) + " strings");
   }
   world_.log().write("host: " + callText(method, args));
+  if (isInterstitialCall(method, count) && showsCard(method) && onInterstitial) onInterstitial(method);
   if (count != 3) return;
   const std::optional<std::string>* answer = nullptr;
   if (method == "SetEmail") answer = &config_.email;
@@ -158,11 +193,36 @@ void SimulatedHost::callVoid(const HostRef&, const std::string& method, const st
   }
 }
 
+void SimulatedHost::noteScene() {
+  const std::uint64_t id = world_.activeScene().id;
+  if (id == sceneId_) return;
+  sceneId_ = id;
+  sceneStartedAt_ = world_.time().unscaledTime();
+}
+
+bool SimulatedHost::showsCard(const std::string& method) {
+  noteScene();
+  const InterstitialPacing& p = config_.interstitials;
+  const double now = world_.time().unscaledTime();
+  bool show = p.everyCall;
+  if (!show && !p.gameplayCalls.count(method)) {
+    const bool sameFrame = lastCardAt_ && *lastCardAt_ == now;
+    const bool settled = now - sceneStartedAt_ >= p.afterLevelStart;
+    const bool spaced = !lastCardAt_ || now - *lastCardAt_ >= p.minInterval;
+    show = sameFrame || (settled && spaced);
+  }
+  if (!show) return false;
+  lastCardAt_ = now;
+  ++shown_;
+  return true;
+}
+
 void SimulatedHost::answerLater(double after, bool video, std::string object, std::string method, std::string value) {
   pending_.push_back({world_.time().unscaledTime() + after, video, std::move(object), std::move(method), std::move(value)});
 }
 
 void SimulatedHost::update() {
+  noteScene();
   const double now = world_.time().unscaledTime() + 1e-9;
   std::vector<Pending> keep;
   for (Pending& p : pending_) {

@@ -162,11 +162,10 @@ PixelImage screenshot(const test::TempDir& dir, int frames, Outcome& r) {
   r = run(game("--script " + (dir.path() / "flow.txt").string() + " --screenshot " + shot.string() + " --frames " +
                std::to_string(frames), data),
           dir, "shot" + std::to_string(frames));
-  PixelImage img;
-  std::string error;
   EXPECT_EQ(r.code, 0) << r.err;
-  EXPECT_TRUE(readPng(shot, img, error)) << error;
-  return img;
+  Result<PixelImage> img = readPng(shot);
+  EXPECT_TRUE(img) << img.error();
+  return img ? std::move(*img) : PixelImage{};
 }
 
 TEST(Play, ScreenshotsOfTheHomePanelALevelAndTheRevivePanel) {

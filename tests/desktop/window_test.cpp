@@ -67,9 +67,9 @@ int inked(const PixelImage& img, const PixelRect& r, Rgb background) {
 class WindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string error;
-    game = DesktopGame::open({}, error);
-    ASSERT_TRUE(game) << error;
+    Result<std::unique_ptr<DesktopGame>> opened = DesktopGame::open({});
+    ASSERT_TRUE(opened) << opened.error();
+    game = std::move(*opened);
     WorldConfig c = test::TestWorld::defaultConfig();
     c.assetRoot = std::filesystem::path(JR_DESKTOP_TEST_SCENES) / "showcase";
     tw = std::make_unique<test::TestWorld>(c);
@@ -243,7 +243,7 @@ TEST_F(WindowTest, TheRewardedVideoOverlayCoversTheGameAndItsSkipButtonGivesNoRe
 
 TEST_F(WindowTest, AnInterstitialCardNamesTheAdvertisement) {
   HostOverlays overlays;
-  overlays.logLine("host: ShowADOnPause()");
+  overlays.interstitial("ShowADOnPause");
   const PixelImage img = draw([&](Painter& p, TextRenderer& t) { overlays.draw(p, t); });
   const Rgb card = patch(img, 640, 360 - 150);
   EXPECT_GT(card.luminance(), 0.9f);

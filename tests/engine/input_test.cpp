@@ -143,6 +143,66 @@ TEST_F(InputTest, MouseButtonsRecordWhereTheyWentDownAndUp) {
   EXPECT_FALSE(input().mouseButton(7));
 }
 
+std::string phases(const std::vector<Touch>& touches) {
+  std::string out;
+  for (const Touch& t : touches) {
+    static const char* names[] = {"began", "moved", "stationary", "ended", "canceled"};
+    out += (out.empty() ? "" : " ") + std::to_string(t.id) + ":" + names[static_cast<int>(t.phase)];
+  }
+  return out;
+}
+
+TEST_F(InputTest, EachPointerIsFollowedOnItsOwnAndListedAsATouch) {
+  input().pointerDown(3, {100, 100});
+  input().pointerDown(0, {500, 300});
+  input().pointerMove(3, {110, 90});
+  EXPECT_EQ(phases(input().touches()), "0:began 3:began");
+  EXPECT_EQ(input().touches()[1].delta, (Vector2{10, -10}));
+  EXPECT_EQ(input().touches()[1].pressPosition, (Vector2{100, 100}));
+  EXPECT_TRUE(input().mouseButtonDown(0)) << "pointer 0 is the mouse's button 0";
+  EXPECT_FLOAT_EQ(input().axis("Mouse X"), 0) << "only pointer 0 makes the mouse axes";
+  EXPECT_EQ(input().pointerAxes(3), (Vector2{1, -1}));
+  frame();
+  input().pointerMove(0, {520, 300});
+  EXPECT_EQ(phases(input().touches()), "0:moved 3:stationary");
+  EXPECT_FLOAT_EQ(input().axis("Mouse X"), 2);
+  input().pointerUp(3, {130, 90});
+  input().pointerDown(7, {900, 600});
+  input().pointerDown(7, {1, 1});  // already pressed: nothing
+  input().pointerMove(9, {5, 5});  // never pressed: nothing
+  EXPECT_EQ(phases(input().touches()), "0:moved 3:ended 7:began");
+  EXPECT_EQ(input().pointerPosition(7), (Vector2{900, 600}));
+  frame();
+  input().pointerCancel(7);
+  EXPECT_EQ(phases(input().touches()), "0:stationary 7:canceled");
+  frame();
+  EXPECT_EQ(phases(input().touches()), "0:stationary");
+  EXPECT_FALSE(input().pointerHeld(3));
+  EXPECT_TRUE(input().pointerHeld(0));
+  input().pointerDown(kMaxPointerId + 1, {1, 1});
+  input().pointerDown(-1, {1, 1});
+  input().releaseAll();
+  EXPECT_EQ(phases(input().touches()), "0:ended");
+}
+
+TEST_F(InputTest, PointerChangesKeepTheOrderTheyWereWrittenIn) {
+  using A = PointerChange::Action;
+  input().pointerDown(2, {10, 10});
+  input().pointerDown(1, {20, 20});
+  input().pointerMove(2, {15, 10});
+  input().pointerUp(1, {20, 20});
+  input().pointerDown(1, {30, 30});
+  input().setMouseButton(0, true);
+  input().pointerCancel(2);
+  std::vector<std::pair<int, A>> got;
+  for (const PointerChange& c : input().pointerChanges()) got.emplace_back(c.pointerId, c.action);
+  EXPECT_EQ(got, (std::vector<std::pair<int, A>>{{2, A::Down}, {1, A::Down}, {2, A::Move}, {1, A::Up}, {1, A::Down},
+                                                 {0, A::Down}, {2, A::Cancel}}));
+  EXPECT_EQ(input().pointerChanges()[6].position, (Vector2{15, 10})) << "a cancel is where the pointer was";
+  frame();
+  EXPECT_TRUE(input().pointerChanges().empty());
+}
+
 TEST_F(InputTest, AnUnknownAxisReadsZeroAndIsLoggedOnce) {
   EXPECT_EQ(input().axis("Jump"), 0);
   EXPECT_EQ(input().axis("Jump"), 0);
@@ -174,7 +234,10 @@ TEST_F(InputTest, ScriptCommandsDriveTheInputState) {
       "0.05 mouse down 1\n"
       "0.1 key up W\n"
       "0.1 pointer up 120 180\n"
-      "0.1 scroll -1\n",
+      "0.1 scroll -1\n"
+      "0.1 pointer 2 down 300 400\n"
+      "0.15 pointer 2 move 310 420\n"
+      "0.2 pointer 2 up 320 430\n",
       "run.txt", commands);
   ASSERT_TRUE(parsed.ok()) << parsed.error;
   ScriptPlayer player(commands, parsed.events);
@@ -194,6 +257,16 @@ TEST_F(InputTest, ScriptCommandsDriveTheInputState) {
   EXPECT_FALSE(input().key(Key::W));
   EXPECT_TRUE(input().mouseButtonUp(0));
   EXPECT_FLOAT_EQ(input().scrollDelta(), -1.f);
+  EXPECT_TRUE(input().pointerHeld(2));
+  EXPECT_EQ(input().pointerPosition(2), (Vector2{300, 400}));
+  EXPECT_EQ(input().pointerPosition(), (Vector2{120, 180})) << "pointer 2 leaves the mouse where it is";
+  pw.world().frame(0.05f);
+  player.applyDue(pw.world(), 0.15);
+  EXPECT_EQ(input().pointerAxes(2), (Vector2{1, 2}));
+  pw.world().frame(0.05f);
+  player.applyDue(pw.world(), 0.2);
+  EXPECT_FALSE(input().pointerHeld(2));
+  EXPECT_EQ(input().pointerPosition(2), (Vector2{320, 430}));
 }
 
 TEST_F(InputTest, BadInputLinesRefuseTheScriptWithTheirLine) {
@@ -207,6 +280,12 @@ TEST_F(InputTest, BadInputLinesRefuseTheScriptWithTheirLine) {
       {"0 axis Jump 1", "run.txt:1: unknown axis \"Jump\" (Horizontal, Vertical, \"Mouse X\", \"Mouse Y\", \"Mouse ScrollWheel\")"},
       {"0 axis Horizontal left", "run.txt:1: \"left\" is not a number"},
       {"0 pointer tap 1 2", "run.txt:1: expected \"down\", \"move\" or \"up\", got \"tap\""},
+      {"0 pointer 2 tap 1 2", "run.txt:1: expected \"down\", \"move\" or \"up\", got \"tap\""},
+      {"0 pointer 32 down 1 2", "run.txt:1: a pointer id is a whole number from 0 to 31, got \"32\""},
+      {"0 pointer -1 down 1 2", "run.txt:1: a pointer id is a whole number from 0 to 31, got \"-1\""},
+      {"0 pointer first down 1 2", "run.txt:1: a pointer id is a whole number from 0 to 31, got \"first\""},
+      {"0 pointer 1 down 1", "run.txt:1: expected \"down\", \"move\" or \"up\", got \"1\""},
+      {"0 pointer 1 down 1 y", "run.txt:1: \"y\" is not a number"},
       {"0 mouse down 3", "run.txt:1: a mouse button is 0, 1 or 2, got \"3\""},
       {"0 screen 0 600", "run.txt:1: a screen is at least 1 x 1 pixels"},
       {"0 scroll", "run.txt:1: \"scroll\" takes 1 arguments, got 0"},

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "engine/input.h"
 #include "engine/ui/dropdown.h"
 #include "engine/ui/slider.h"
@@ -36,11 +38,30 @@ class PressProbe : public Component {
   void onPointerClick(const PointerEvent&) override { events.push_back("click"); }
 };
 
+/// Writes every pointer event it receives with its pointer id and position, into a list it may
+/// share with other recorders.
+class PointerRecorder : public Component {
+ public:
+  std::vector<std::string>* out = nullptr;
+  std::string name;
+  void note(const char* what, const PointerEvent& e) {
+    out->push_back(name + " P" + std::to_string(e.pointerId) + " " + what + " " + formatFloat(e.position.x) + "," +
+                   formatFloat(e.position.y));
+  }
+  void onPointerDown(const PointerEvent& e) override { note("down", e); }
+  void onPointerUp(const PointerEvent& e) override { note("up", e); }
+  void onPointerClick(const PointerEvent& e) override { note("click", e); }
+  void onBeginDrag(const PointerEvent& e) override { note("begin", e); }
+  void onDrag(const PointerEvent& e) override { note("drag", e); }
+  void onEndDrag(const PointerEvent& e) override { note("end", e); }
+};
+
 struct UiPointerTest : ::testing::Test {
   test::UiWorld pw;
   UiPointerTest() {
     pw.tw.registry.add<DragProbe>("DragProbe");
     pw.tw.registry.add<PressProbe>("PressProbe");
+    pw.tw.registry.add<PointerRecorder>("PointerRecorder");
   }
   World& world() { return pw.world(); }
   Ui& ui() { return world().system<Ui>(); }
@@ -314,6 +335,154 @@ TEST_F(UiPointerTest, DropdownOpensAListAndAClickedRowSelectsItsOption) {
     world().destroy(canvas);
     world().frame(0.02f);
   }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Several pointers
+
+/// One press, movement or release of a pointer before a given frame.
+struct PointerStep {
+  int frame;
+  int pointer;
+  char action;  // 'd' down, 'm' move, 'u' up, 'c' cancel
+  Vector2 at;
+};
+
+/// A screen-covering drag area, a joystick-like drag area at the lower left and a button at the
+/// lower right, each recording into `events`; then the steps through the Input, frame by frame,
+/// for the pointers in `only` (all when empty).
+std::vector<std::string> playPointers(const std::vector<PointerStep>& steps, const std::vector<int>& only = {}) {
+  test::UiWorld pw;
+  pw.tw.registry.add<PointerRecorder>("PointerRecorder");
+  World& w = pw.world();
+  std::vector<std::string> events;
+  SceneObject& canvas = test::makeCanvas(w, "Canvas");
+  auto record = [&events](SceneObject& o, const char* name) {
+    auto* r = o.addComponent<PointerRecorder>();
+    r->out = &events;
+    r->name = name;
+  };
+  SceneObject& cover = test::makeElement(w, canvas, "DragArea", {});
+  stretchToParent(*cover.rect());
+  record(cover, "area");
+  record(test::makeElement(w, canvas, "Stick", {{0, 0}, {0, 0}, {0.5f, 0.5f}, {200, 200}, {260, 260}}), "stick");
+  record(test::makeElement(w, canvas, "Jump", {{1, 0}, {1, 0}, {0.5f, 0.5f}, {-180, 180}, {170, 170}}), "jump");
+  Input& in = w.system<Input>();
+  int last = 0;
+  for (const PointerStep& s : steps) last = std::max(last, s.frame);
+  for (int f = 0; f <= last; ++f) {
+    for (const PointerStep& s : steps) {
+      if (s.frame != f || (!only.empty() && std::find(only.begin(), only.end(), s.pointer) == only.end())) continue;
+      switch (s.action) {
+        case 'd': in.pointerDown(s.pointer, s.at); break;
+        case 'm': in.pointerMove(s.pointer, s.at); break;
+        case 'u': in.pointerUp(s.pointer, s.at); break;
+        default: in.pointerCancel(s.pointer); break;
+      }
+    }
+    w.frame(0.02f);
+  }
+  return events;
+}
+
+std::vector<std::string> ofPointer(const std::vector<std::string>& events, int pointer) {
+  std::vector<std::string> out;
+  const std::string tag = " P" + std::to_string(pointer) + " ";
+  for (const std::string& e : events) {
+    if (e.find(tag) != std::string::npos) out.push_back(e);
+  }
+  return out;
+}
+
+TEST(UiPointers, EachOfSeveralPointersGetsExactlyTheEventsItWouldGetAlone) {
+  // Pointer 1 holds and moves the stick throughout, pointer 4 taps the jump button twice and
+  // pointer 2 drags the area; pointer 0 (the mouse) taps the area once in the middle.
+  const std::vector<PointerStep> steps = {
+      {0, 1, 'd', {200, 200}},  {1, 1, 'm', {240, 210}}, {2, 1, 'm', {260, 240}}, {6, 1, 'm', {300, 250}},
+      {8, 1, 'u', {300, 250}},  {1, 4, 'd', {1100, 180}}, {2, 4, 'u', {1102, 181}}, {4, 4, 'd', {1100, 180}},
+      {4, 4, 'u', {1100, 180}}, {2, 2, 'd', {800, 500}},  {3, 2, 'm', {850, 520}}, {4, 2, 'm', {900, 540}},
+      {5, 2, 'm', {905, 540}},  {7, 2, 'u', {905, 540}},  {3, 0, 'd', {640, 360}}, {3, 0, 'u', {640, 360}},
+  };
+  const std::vector<std::string> together = playPointers(steps);
+  for (int pointer : {0, 1, 2, 4}) {
+    const std::vector<std::string> alone = playPointers(steps, {pointer});
+    EXPECT_FALSE(alone.empty()) << pointer;
+    EXPECT_EQ(ofPointer(together, pointer), alone) << "pointer " << pointer;
+  }
+  EXPECT_EQ(ofPointer(together, 4), (std::vector<std::string>{"jump P4 down 1100,180", "jump P4 up 1102,181",
+                                                              "jump P4 click 1102,181", "jump P4 down 1100,180",
+                                                              "jump P4 up 1100,180", "jump P4 click 1100,180"}));
+  EXPECT_EQ(ofPointer(together, 1).back(), "stick P1 end 300,250");
+}
+
+TEST(UiPointers, ReleasingOnePointerLeavesTheOthersDragsGoing) {
+  const std::vector<std::string> events = playPointers({
+      {0, 1, 'd', {200, 200}}, {0, 2, 'd', {800, 500}}, {1, 1, 'm', {240, 200}}, {1, 2, 'm', {840, 500}},
+      {2, 2, 'u', {840, 500}}, {3, 1, 'm', {260, 200}}, {4, 1, 'm', {270, 200}},
+  });
+  EXPECT_EQ(ofPointer(events, 2).back(), "area P2 end 840,500");
+  EXPECT_EQ(ofPointer(events, 1), (std::vector<std::string>{"stick P1 down 200,200", "stick P1 begin 240,200",
+                                                            "stick P1 drag 240,200", "stick P1 drag 260,200",
+                                                            "stick P1 drag 270,200"}));
+}
+
+TEST(UiPointers, ACancelledPointerEndsItsPressAndDragWithoutAClick) {
+  const std::vector<std::string> events = playPointers({
+      {0, 3, 'd', {1100, 180}}, {1, 3, 'c', {}}, {1, 5, 'd', {200, 200}}, {2, 5, 'm', {260, 200}}, {3, 5, 'c', {}},
+  });
+  EXPECT_EQ(events, (std::vector<std::string>{"jump P3 down 1100,180", "jump P3 up 1100,180", "stick P5 down 200,200",
+                                              "stick P5 begin 260,200", "stick P5 drag 260,200", "stick P5 up 260,200",
+                                              "stick P5 end 260,200"}));
+}
+
+TEST(UiPointers, APointerReleasedAndPressedAgainBetweenTwoFramesMakesBothPresses) {
+  const std::vector<std::string> events = playPointers({
+      {0, 1, 'd', {1100, 180}}, {0, 1, 'u', {1100, 180}}, {0, 1, 'd', {200, 200}}, {1, 1, 'm', {240, 200}},
+  });
+  EXPECT_EQ(events, (std::vector<std::string>{"jump P1 down 1100,180", "jump P1 up 1100,180", "jump P1 click 1100,180",
+                                              "stick P1 down 200,200", "stick P1 begin 240,200", "stick P1 drag 240,200"}));
+}
+
+TEST_F(UiPointerTest, AButtonPressedByTwoPointersStaysPressedUntilBothLetGo) {
+  SceneObject& canvas = test::makeCanvas(world(), "Canvas");
+  int clicks = 0;
+  Button* button = test::makeButton(world(), canvas, "Button", {0, 0}, {200, 200}, &clicks);
+  ui().pointerDown(1, {600, 360});
+  ui().pointerDown(2, {680, 360});
+  EXPECT_TRUE(button->isPressed());
+  ui().pointerUp(1, {600, 360});
+  EXPECT_TRUE(button->isPressed()) << "pointer 2 still holds it";
+  EXPECT_EQ(clicks, 1);
+  EXPECT_EQ(ui().pressedPointers(), 1u);
+  ui().pointerUp(2, {680, 360});
+  EXPECT_FALSE(button->isPressed());
+  EXPECT_EQ(clicks, 2);
+  ui().pointerDown(3, {600, 360});
+  button->setInteractable(false);
+  EXPECT_FALSE(button->isPressed());
+  ui().pointerUp(3, {600, 360});
+  EXPECT_EQ(clicks, 2);
+}
+
+TEST_F(UiPointerTest, ASliderFollowsThePointerThatPressedItFirst) {
+  SceneObject& canvas = test::makeCanvas(world(), "Canvas");
+  SceneObject& o = test::makeElement(world(), canvas, "Slider", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {}, {400, 40}});
+  auto* slider = o.addComponent<Slider>();
+  slider->setMaxValue(10);  // 440 .. 840 across
+  ui().pointerDown(1, {540, 360});
+  EXPECT_FLOAT_EQ(slider->value(), 2.5f);
+  ui().pointerDown(2, {800, 360});
+  ui().pointerMove(2, {820, 360});
+  EXPECT_FLOAT_EQ(slider->value(), 2.5f) << "the second pointer does not move it";
+  ui().pointerMove(1, {640, 360});
+  EXPECT_FLOAT_EQ(slider->value(), 5.f);
+  ui().pointerUp(1, {640, 360});
+  ui().pointerMove(2, {740, 360});
+  EXPECT_FLOAT_EQ(slider->value(), 5.f) << "nor after the first let go";
+  ui().pointerUp(2, {740, 360});
+  ui().pointerDown(2, {740, 360});
+  EXPECT_FLOAT_EQ(slider->value(), 7.5f) << "a new press does";
+  ui().pointerUp(2, {740, 360});
 }
 
 TEST_F(UiPointerTest, DrawListIsInDrawingOrder) {
