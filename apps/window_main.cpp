@@ -71,7 +71,7 @@ int runWindow(const Options& options) {
   std::fprintf(stderr, "jumprun: %s\n", game->description().c_str());
   const desktop::DesktopRunResult result = game->run(*world, session.commands, session.player.get(), session.quit, run);
   if (result.exitCode != 0) {
-    std::fprintf(stderr, "jumprun: %s\n", result.error.c_str());
+    printLine(stderr, "jumprun: " + result.error);
     return result.exitCode;
   }
   std::fprintf(stderr,

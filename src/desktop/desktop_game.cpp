@@ -314,7 +314,10 @@ DesktopRunResult DesktopGame::run(World& world, ScriptCommands& commands, Script
       if (spare > 0.001) SDL_Delay(static_cast<Uint32>(spare * 1000.0));
     }
   }
-  if (recorder) recorder->finish(world.time().unscaledTime());
+  if (recorder && !recorder->finish(world.time().unscaledTime()) && result.exitCode == 0) {
+    result.exitCode = 1;
+    result.error = recorder->error();
+  }
   if (!settings.screenshot.empty() && result.framesRun < settings.frames && result.exitCode == 0) {
     result.exitCode = 1;
     result.error = "the game ended after " + std::to_string(result.framesRun) + " frames, before frame " +

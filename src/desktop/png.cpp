@@ -5,8 +5,9 @@
 #include <array>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <iterator>
+#include <string_view>
+
+#include "common/files.h"
 
 namespace jr::desktop {
 
@@ -77,18 +78,10 @@ std::vector<std::uint8_t> encodePng(const PixelImage& image) {
 
 bool writePng(const std::filesystem::path& file, const PixelImage& image, std::string& error) {
   const std::vector<std::uint8_t> bytes = encodePng(image);
-  std::ofstream out(file, std::ios::binary | std::ios::trunc);
-  if (!out) {
-    error = file.string() + ": cannot open the file for writing";
-    return false;
-  }
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  out.close();
-  if (!out) {
-    error = file.string() + ": writing failed";
-    return false;
-  }
-  return true;
+  const Result<> written =
+      writeFileSafely(file, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+  if (!written) error = written.error();
+  return written.ok();
 }
 
 bool decodePng(const std::vector<std::uint8_t>& bytes, const std::string& shownName, PixelImage& out, std::string& error) {
@@ -172,12 +165,12 @@ bool decodePng(const std::vector<std::uint8_t>& bytes, const std::string& shownN
 }
 
 bool readPng(const std::filesystem::path& file, PixelImage& out, std::string& error) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
-    error = file.string() + ": cannot open the file";
+  const Result<std::string> text = readRegularFile(file);
+  if (!text) {
+    error = file.string() + ": " + text.error();
     return false;
   }
-  std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::vector<std::uint8_t> bytes(text->begin(), text->end());
   return decodePng(bytes, file.string(), out, error);
 }
 

@@ -143,7 +143,7 @@ TEST(Png, DamagedAndUnsupportedFilesAreRefusedWithTheFault) {
 TEST(Png, WritingToAFolderThatDoesNotExistSaysWhere) {
   std::string error;
   EXPECT_FALSE(writePng("/nonexistent-folder/shot.png", pattern(2, 2), error));
-  EXPECT_EQ(error, "/nonexistent-folder/shot.png: cannot open the file for writing");
+  EXPECT_EQ(error, "/nonexistent-folder/shot.png: cannot make a temporary file in /nonexistent-folder (No such file or directory)");
 }
 
 }  // namespace
