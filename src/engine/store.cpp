@@ -134,6 +134,11 @@ std::string uriOf(const std::string& path, const char* query) {
   return out + "?" + query;
 }
 
+// "1 change", "3 changes".
+std::string counted(long long n, const char* what) {
+  return std::to_string(n) + " " + what + (n == 1 ? "" : "s");
+}
+
 // Local time as YYYYmmdd-HHMMSS.
 std::string timestamp() {
   const std::time_t now = std::time(nullptr);
@@ -409,7 +414,7 @@ Store::~Store() {
     retry();
     if (backlog_) {
       log_.write("store: " + inQuotes(path_) + " still cannot take changes (" + backlog_->trouble + "); the " +
-                 std::to_string(backlog_->changes) + " changes made meanwhile could not be kept");
+                 counted(backlog_->changes, "change") + " made meanwhile could not be kept");
     }
   }
   closeConnection(true);
@@ -470,9 +475,9 @@ void Store::keepInMemory(const std::string& trouble, Connection* copyFrom) {
   backlog_ = std::make_unique<detail::StoreBacklog>();
   backlog_->trouble = trouble;
   backlog_->nextTry = Clock::now() + kRetryInterval;
-  const std::string values = !copied          ? "no values (the file cannot be read: " + copied.error() + ")"
-                             : *copied == 1 ? "the 1 value of the file"
-                                            : "the " + std::to_string(*copied) + " values of the file";
+  const std::string values = !copied        ? "no values (the file cannot be read: " + copied.error() + ")"
+                             : *copied == 0 ? "no values (the file holds none)"
+                                            : "the " + counted(*copied, "value") + " of the file";
   log_.write("store: cannot use " + inQuotes(path_) + " (" + trouble + "); every file is left as it is and play goes on in memory with " +
              values + "; changes are written to the file once it takes them");
 }
@@ -535,8 +540,9 @@ void Store::retry() {
     (*file)->close(false);
     return;
   }
-  log_.write("store: " + inQuotes(path_) + " takes changes again: wrote the " + std::to_string(backlog_->keys.size()) +
-             " values changed in memory meanwhile (" + std::to_string(backlog_->changes) + " changes)");
+  log_.write("store: " + inQuotes(path_) + " takes changes again: wrote the " +
+             counted(static_cast<long long>(backlog_->keys.size()), "value") + " changed in memory meanwhile (" +
+             counted(backlog_->changes, "change") + ")");
   closeConnection(false);
   conn_ = std::move(*file);
   backlog_.reset();

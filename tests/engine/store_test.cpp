@@ -608,12 +608,14 @@ TEST_P(StoreOddPathTest, IsTroubleTouchedByNothingAndThePlayGoesOnInMemory) {
   // Closing tries once more and says the change could not be kept; nothing was touched.
   ASSERT_EQ(log.lines().size(), 2u);
   EXPECT_NE(log.lines()[1].find("still cannot take changes"), std::string::npos) << log.lines()[1];
-  EXPECT_NE(log.lines()[1].find("the 1 changes made meanwhile could not be kept"), std::string::npos) << log.lines()[1];
+  EXPECT_NE(log.lines()[1].find("the 1 change made meanwhile could not be kept"), std::string::npos) << log.lines()[1];
   struct stat st {};
   ASSERT_EQ(::lstat((path + c.suffix).c_str(), &st), 0);
   EXPECT_EQ(S_ISFIFO(st.st_mode), c.make == makeFifo);
   EXPECT_EQ(S_ISDIR(st.st_mode), c.make == makeFolder);
-  if (c.valuesReadable) EXPECT_TRUE(readBytes(path) == bytesBefore) << "the database file changed";
+  if (c.valuesReadable) {
+    EXPECT_TRUE(readBytes(path) == bytesBefore) << "the database file changed";
+  }
   EXPECT_TRUE(asideFiles(dir.path(), "store.db").empty());
 }
 
@@ -715,7 +717,7 @@ TEST(StoreTest, AReadOnlyFileIsReadAndItsChangesAreKeptInMemory) {
   EXPECT_EXIT(openReadOnlyFile(dir.path(), path), ::testing::ExitedWithCode(0),
               "store: cannot use \"" + path + "\" \\(the file is read-only\\); every file is left as it is and play goes "
               "on in memory with the 1 value of the file; changes are written to the file once it takes them\n"
-              "store: \"" + path + "\" still cannot take changes \\(the file is read-only\\); the 1 changes made "
+              "store: \"" + path + "\" still cannot take changes \\(the file is read-only\\); the 1 change made "
               "meanwhile could not be kept");
   EXPECT_TRUE(readBytes(path) == before);
   EXPECT_TRUE(asideFiles(dir.path(), "store.db").empty());
