@@ -540,9 +540,13 @@ void Store::retry() {
     (*file)->close(false);
     return;
   }
-  log_.write("store: " + inQuotes(path_) + " takes changes again: wrote the " +
-             counted(static_cast<long long>(backlog_->keys.size()), "value") + " changed in memory meanwhile (" +
-             counted(backlog_->changes, "change") + ")");
+  if (backlog_->changes == 0) {
+    log_.write("store: " + inQuotes(path_) + " can be used again; play goes on with the file");
+  } else {
+    log_.write("store: " + inQuotes(path_) + " takes changes again: wrote the " +
+               counted(static_cast<long long>(backlog_->keys.size()), "value") + " changed in memory meanwhile (" +
+               counted(backlog_->changes, "change") + ")");
+  }
   closeConnection(false);
   conn_ = std::move(*file);
   backlog_.reset();
@@ -596,8 +600,7 @@ bool Store::run(Op op, std::string_view key, Body&& body) {
     if (isDamage(rc)) {
       recoverWhileRunning(error);
     } else {
-      const char* what = op == Op::read ? "reading " : op == Op::removeAll ? "deleting every key" : "writing ";
-      keepInMemory(what + (op == Op::removeAll ? std::string() : inQuotes(key)) + ": " + error, conn_.get());
+      keepInMemory(doing(op, key) + ": " + error, conn_.get());
     }
     rc = body(*conn_);
   }
@@ -605,23 +608,18 @@ bool Store::run(Op op, std::string_view key, Body&& body) {
     if (backlog_ && op != Op::read) noteChange(op, key);
     return true;
   }
-  const std::string where = inQuotes(path_);
-  const std::string& error = conn_->lastError;
-  switch (op) {
-    case Op::read:
-      log_.write("store: could not read " + inQuotes(key) + " from " + where + ": " + error);
-      break;
-    case Op::write:
-      log_.write("store: could not write " + inQuotes(key) + " to " + where + ": " + error);
-      break;
-    case Op::remove:
-      log_.write("store: could not delete " + inQuotes(key) + " from " + where + ": " + error);
-      break;
-    case Op::removeAll:
-      log_.write("store: could not delete every key from " + where + ": " + error);
-      break;
-  }
+  log_.write("store: " + doing(op, key) + " failed in " + inQuotes(path_) + ": " + conn_->lastError);
   return false;
+}
+
+std::string Store::doing(Op op, std::string_view key) {
+  switch (op) {
+    case Op::read: return "reading " + inQuotes(key);
+    case Op::write: return "writing " + inQuotes(key);
+    case Op::remove: return "deleting " + inQuotes(key);
+    case Op::removeAll: break;
+  }
+  return "deleting every key";
 }
 
 // ---------------------------------------------------------------------------------------------

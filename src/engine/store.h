@@ -114,6 +114,8 @@ class Store {
   // Moves path_ and its companion files aside; the aside path of the main file.
   Result<std::string> moveAside();
   void closeConnection(bool checkpoint);
+  // What a call was doing, for messages: `writing "EnteredLevel"`, `deleting every key`.
+  static std::string doing(Op op, std::string_view key);
   // Notes a change made in memory while the file cannot take it.
   void noteChange(Op op, std::string_view key);
   // Runs `body` on the current connection. Damage recovers and runs it once more; trouble moves

@@ -157,8 +157,7 @@ bool World::requestLoad(const std::filesystem::path& file, std::string name, int
   std::string shown = file.string();
   std::error_code ec;
   if (!config_.assetRoot.empty()) {
-    const auto root = std::filesystem::weakly_canonical(config_.assetRoot, ec);
-    auto rel = std::filesystem::relative(file, ec ? config_.assetRoot : root, ec);
+    auto rel = std::filesystem::relative(file, config_.assetRoot, ec);
     if (!ec && !rel.empty() && rel.native().rfind("..", 0) != 0) shown = rel.generic_string();
   }
   auto pending = std::make_unique<PendingLoad>();
