@@ -36,6 +36,16 @@ int countStarting(const std::vector<std::string>& lines, const std::string& pref
   return n;
 }
 
+// A case's label as a test name: its letters and digits.
+template <class Case>
+std::string caseName(const ::testing::TestParamInfo<Case>& info) {
+  std::string name;
+  for (const char* ch = info.param.label; *ch; ++ch) {
+    if (std::isalnum(static_cast<unsigned char>(*ch))) name += *ch;
+  }
+  return name;
+}
+
 std::string joined(const std::vector<std::string>& lines) {
   std::string out;
   for (const std::string& l : lines) out += l + "\n";
@@ -190,13 +200,7 @@ TEST_P(OddFileTest, IsRefusedWithOneLineWithoutWaitingAndTheGamePlaysOn) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, OddFileTest, ::testing::ValuesIn(kOddFiles),
-                         [](const ::testing::TestParamInfo<OddFile>& p) {
-                           std::string name;
-                           for (const char* ch = p.param.label; *ch; ++ch) {
-                             if (std::isalnum(static_cast<unsigned char>(*ch))) name += *ch;
-                           }
-                           return name;
-                         });
+                         caseName<OddFile>);
 
 // ---------------------------------------------------------------------------------------------
 // A read-only data folder
@@ -370,13 +374,7 @@ TEST_P(BadSceneTest, IsRefusedWithOneLineAndTheCurrentSceneStays) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Scenes, BadSceneTest, ::testing::ValuesIn(kBadScenes),
-                         [](const ::testing::TestParamInfo<BadScene>& p) {
-                           std::string name;
-                           for (const char* ch = p.param.label; *ch; ++ch) {
-                             if (std::isalnum(static_cast<unsigned char>(*ch))) name += *ch;
-                           }
-                           return name;
-                         });
+                         caseName<BadScene>);
 
 // ---------------------------------------------------------------------------------------------
 // Time scales beyond reason
