@@ -468,6 +468,7 @@ void Store::keepInMemory(const std::string& trouble, Connection* copyFrom) {
     });
     if (rc == SQLITE_OK) copied = count;
   }
+  const bool fileThere = present(path_);
   if (!copied) copied = copyValues(path_, *mem);
   closeConnection(false);
   conn_ = std::move(mem);
@@ -475,7 +476,8 @@ void Store::keepInMemory(const std::string& trouble, Connection* copyFrom) {
   backlog_ = std::make_unique<detail::StoreBacklog>();
   backlog_->trouble = trouble;
   backlog_->nextTry = Clock::now() + kRetryInterval;
-  const std::string values = !copied        ? "no values (the file cannot be read: " + copied.error() + ")"
+  const std::string values = !fileThere     ? "no values (there is no file yet)"
+                             : !copied      ? "no values (the file cannot be read: " + copied.error() + ")"
                              : *copied == 0 ? "no values (the file holds none)"
                                             : "the " + counted(*copied, "value") + " of the file";
   log_.write("store: cannot use " + inQuotes(path_) + " (" + trouble + "); every file is left as it is and play goes on in memory with " +
