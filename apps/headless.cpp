@@ -2,10 +2,10 @@
 
 #include <charconv>
 #include <cstdio>
-#include <fstream>
-#include <sstream>
 
+#include "common/files.h"
 #include "engine/input.h"
+#include "engine/log.h"
 #include "engine/registry.h"
 #include "engine/render.h"
 #include "engine/script.h"
@@ -15,6 +15,11 @@
 namespace jr {
 
 void registerGameKinds(Registry& registry);  // generated from the folders that are built
+
+void printLine(std::FILE* to, std::string_view text) {
+  const std::string line = oneLine(text) + "\n";
+  std::fwrite(line.data(), 1, line.size(), to);
+}
 
 namespace {
 template <class T>
@@ -120,16 +125,14 @@ int startSession(const Options& options, GameSession& session) {
   addInputCommands(session.commands);
   addSimulatedHostCommands(session.commands);
   if (!options.script.empty()) {
-    std::ifstream in(options.script, std::ios::binary);
-    if (!in) {
-      std::fprintf(stderr, "jumprun: cannot read the script %s\n", options.script.c_str());
+    const Result<std::string> text = readRegularFile(options.script);
+    if (!text) {
+      printLine(stderr, "jumprun: cannot read the script " + options.script + ": " + text.error());
       return 2;
     }
-    std::stringstream ss;
-    ss << in.rdbuf();
-    ScriptParseResult parsed = parseScript(ss.str(), options.script, session.commands);
+    ScriptParseResult parsed = parseScript(*text, options.script, session.commands);
     if (!parsed.ok()) {
-      std::fprintf(stderr, "jumprun: script refused: %s\n", parsed.error.c_str());
+      printLine(stderr, "jumprun: script refused: " + parsed.error);
       return 2;
     }
     session.player = std::make_unique<ScriptPlayer>(session.commands, std::move(parsed.events));
