@@ -2,10 +2,10 @@
 
 #include <charconv>
 #include <cstdio>
-#include <fstream>
-#include <sstream>
 
+#include "common/files.h"
 #include "engine/input.h"
+#include "engine/log.h"
 #include "engine/registry.h"
 #include "engine/render.h"
 #include "engine/script.h"
@@ -14,6 +14,11 @@
 #include "host/simulated_host.h"
 
 namespace jr {
+
+void printLine(std::FILE* to, std::string_view text) {
+  const std::string line = oneLine(text) + "\n";
+  std::fwrite(line.data(), 1, line.size(), to);
+}
 
 namespace {
 template <class T>
@@ -119,16 +124,14 @@ int startSession(const Options& options, GameSession& session) {
   addInputCommands(session.commands);
   addSimulatedHostCommands(session.commands);
   if (!options.script.empty()) {
-    std::ifstream in(options.script, std::ios::binary);
-    if (!in) {
-      std::fprintf(stderr, "jumprun: cannot read the script %s\n", options.script.c_str());
+    const Result<std::string> text = readRegularFile(options.script);
+    if (!text) {
+      printLine(stderr, "jumprun: cannot read the script " + options.script + ": " + text.error());
       return 2;
     }
-    std::stringstream ss;
-    ss << in.rdbuf();
-    ScriptParseResult parsed = parseScript(ss.str(), options.script, session.commands);
+    ScriptParseResult parsed = parseScript(*text, options.script, session.commands);
     if (!parsed.ok()) {
-      std::fprintf(stderr, "jumprun: script refused: %s\n", parsed.error.c_str());
+      printLine(stderr, "jumprun: script refused: " + parsed.error);
       return 2;
     }
     session.player = std::make_unique<ScriptPlayer>(session.commands, std::move(parsed.events));

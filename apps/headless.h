@@ -2,10 +2,12 @@
 // The program's options and the headless run, shared by the programs that play the game.
 
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "engine/registry.h"
 #include "engine/script.h"
@@ -27,6 +29,9 @@ struct Options {
   bool noHost = false;        ///< --no-host
   bool help = false;
 };
+
+/// Writes `text` to `to` as one line (control characters escaped, as the log writes them).
+void printLine(std::FILE* to, std::string_view text);
 
 /// Parses argv; on a bad option returns nullopt and sets `error`.
 std::optional<Options> parseOptions(int argc, char** argv, std::string& error);

@@ -79,7 +79,7 @@ int runWindow(const Options& options) {
   std::fprintf(stderr, "jumprun: %s\n", game->description().c_str());
   const Result<desktop::DesktopRunResult> ran = game->run(*world, session.commands, session.player.get(), session.quit, run);
   if (!ran) {
-    std::fprintf(stderr, "jumprun: %s\n", ran.error().c_str());
+    printLine(stderr, "jumprun: " + ran.error());
     return 1;
   }
   const desktop::DesktopRunResult& result = *ran;

@@ -23,10 +23,12 @@ Registry& gameRegistry() {
   return *registry;
 }
 
-FuzzWorld::FuzzWorld(bool editMode) {
+std::filesystem::path shippedAssets() { return JR_FUZZ_ASSET_DIR; }
+
+FuzzWorld::FuzzWorld(bool editMode, const std::filesystem::path& assets) {
   resetGameStatics();
   WorldConfig config;
-  config.assetRoot = JR_FUZZ_ASSET_DIR;
+  config.assetRoot = assets.empty() ? std::filesystem::path(JR_FUZZ_ASSET_DIR) : assets;
   config.asyncLoadFrames = 1;
   config.editMode = editMode;
   world = std::make_unique<World>(gameRegistry(), std::move(config));

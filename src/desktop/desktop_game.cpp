@@ -339,7 +339,9 @@ Result<DesktopRunResult> DesktopGame::run(World& world, ScriptCommands& commands
 
   if (settings.connectInterstitials && overlaysOn) settings.connectInterstitials({});
   world.log().setSink({});
-  if (loop.recorder) loop.recorder->finish(world.time().unscaledTime());
+  if (loop.recorder && !loop.recorder->finish(world.time().unscaledTime()) && !loop.failure) {
+    loop.failure = loop.recorder->error();
+  }
   if (loop.failure) return fail(*loop.failure);
   if (!settings.screenshot.empty() && loop.result.framesRun < settings.frames) {
     return fail("the game ended after " + std::to_string(loop.result.framesRun) + " frames, before frame " +

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 
+#include "common/files.h"
 #include "engine/json.h"
 
 namespace jr::desktop {
@@ -25,11 +25,11 @@ void drawText(Painter& p, TextRenderer& text, const std::string& s, int px, bool
 
 Result<OverlaySettings> OverlaySettings::fromHostFile(const std::filesystem::path& file) {
   OverlaySettings s;
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return s;
+  const Result<std::string> text = readRegularFile(file);  // a FIFO is not waited on
+  if (!text) return s;
   Json j;
   try {
-    j = Json::parse(in);
+    j = Json::parse(*text);
   } catch (const Json::exception&) {
     return s;  // the simulator reports a broken host file itself
   }

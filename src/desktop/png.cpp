@@ -5,8 +5,9 @@
 #include <array>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <iterator>
+#include <string_view>
+
+#include "common/files.h"
 
 namespace jr::desktop {
 
@@ -77,12 +78,7 @@ std::vector<std::uint8_t> encodePng(const PixelImage& image) {
 
 Result<> writePng(const std::filesystem::path& file, const PixelImage& image) {
   const std::vector<std::uint8_t> bytes = encodePng(image);
-  std::ofstream out(file, std::ios::binary | std::ios::trunc);
-  if (!out) return fail(file.string() + ": cannot open the file for writing");
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  out.close();
-  if (!out) return fail(file.string() + ": writing failed");
-  return {};
+  return writeFileSafely(file, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 }
 
 Result<PixelImage> decodePng(const std::vector<std::uint8_t>& bytes, const std::string& shownName) {
@@ -164,9 +160,9 @@ Result<PixelImage> decodePng(const std::vector<std::uint8_t>& bytes, const std::
 }
 
 Result<PixelImage> readPng(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return fail(file.string() + ": cannot open the file");
-  std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const Result<std::string> text = readRegularFile(file);
+  if (!text) return fail(file.string() + ": " + text.error());
+  const std::vector<std::uint8_t> bytes(text->begin(), text->end());
   return decodePng(bytes, file.string());
 }
 

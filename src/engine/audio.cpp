@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <fstream>
 
+#include "common/files.h"
 #include "engine/audio_codec.h"
 #include "engine/registry.h"
 #include "engine/world.h"
@@ -40,6 +41,7 @@ double Audio::clock() const { return world().time().unscaledTime(); }
 
 ClipLoad Audio::readWav(const std::filesystem::path& file, const std::string& name, const std::string& shown) {
   auto fail = [&](const std::string& problem) { return ClipLoad{nullptr, "sound \"" + name + "\": " + shown + " " + problem}; };
+  if (const Result<> regular = checkRegularFile(file); !regular) return fail("cannot be read: " + regular.error());
   std::ifstream in(file, std::ios::binary);
   if (!in) return fail("cannot be read");
   unsigned char head[12];

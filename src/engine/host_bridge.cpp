@@ -27,7 +27,8 @@ bool callHost(HostBridge& bridge, const std::string& method, const std::vector<s
     HostRef activity = bridge.currentActivity(player);
     bridge.callVoid(activity, method, args);
     return true;  // both references are released here, the activity first
-  } catch (const std::exception&) {
+  } catch (...) {
+    // Any failure, of whatever type a bridge throws: every sender learns only that it failed.
     return false;
   }
 }

@@ -76,7 +76,7 @@ class HostBridge {
 };
 
 /// One whole host call: both references acquired and released around the call. Returns false on
-/// any failure (the caller writes its own failure line).
+/// any failure, whatever the bridge throws (the caller writes its own failure line).
 bool callHost(HostBridge& bridge, const std::string& method, const std::vector<std::string>& args = {});
 
 /// No host at all (desktop without simulator, editor): every call fails.

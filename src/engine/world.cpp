@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cmath>
 #include <fstream>
 #include <sstream>
 
@@ -12,48 +13,6 @@ namespace jr {
 namespace {
 constexpr int kFrameSlot = 0, kStepSlot = 1, kLateSlot = 2;
 
-// Length of the well-formed UTF-8 character at the start of `s`, or 0 when it is not one or is a
-// control character (line breaks and NULs would break the log line).
-size_t utf8Length(std::string_view s) {
-  const auto b = [&](size_t i) { return static_cast<unsigned char>(s[i]); };
-  const unsigned char c = b(0);
-  size_t n = 0;
-  unsigned char lo = 0x80, hi = 0xBF;  // the allowed range of the second byte
-  if (c < 0x80) return c < 0x20 || c == 0x7F ? 0 : 1;
-  if (c >= 0xC2 && c <= 0xDF) n = 2;
-  else if (c >= 0xE0 && c <= 0xEF) n = 3, lo = c == 0xE0 ? 0xA0 : 0x80, hi = c == 0xED ? 0x9F : 0xBF;
-  else if (c >= 0xF0 && c <= 0xF4) n = 4, lo = c == 0xF0 ? 0x90 : 0x80, hi = c == 0xF4 ? 0x8F : 0xBF;
-  else return 0;
-  if (s.size() < n || b(1) < lo || b(1) > hi) return 0;
-  for (size_t i = 2; i < n; ++i) {
-    if (b(i) < 0x80 || b(i) > 0xBF) return 0;
-  }
-  return n;
-}
-
-// Text from outside (host messages) for a log line: at most `max` bytes of it, cut between
-// characters; control characters and bytes that are not UTF-8 written as \xNN; when cut, the
-// full size is said.
-std::string shorten(std::string_view s, size_t max = 200) {
-  static const char* kHex = "0123456789ABCDEF";
-  std::string out;
-  size_t i = 0;
-  while (i < s.size()) {
-    const size_t n = utf8Length(s.substr(i));
-    if (out.size() + (n ? n : 4) > max) break;
-    if (n) {
-      out.append(s.substr(i, n));
-      i += n;
-    } else {
-      const auto c = static_cast<unsigned char>(s[i++]);
-      out += "\\x";
-      out += kHex[c >> 4];
-      out += kHex[c & 15];
-    }
-  }
-  if (i < s.size()) out += "... (" + std::to_string(s.size()) + " bytes)";
-  return out;
-}
 }  // namespace
 
 World::World(Registry& registry, WorldConfig config)
@@ -446,7 +405,7 @@ void World::sendMessage(SceneObject& object, std::string_view method, const Valu
 void World::deliverHostMessage(const HostMessage& m) {
   SceneObject* o = find(m.object);
   if (!o) {
-    ignoreHostMessage("Host message \"" + shorten(m.method, 80) + "\" ignored: no active object named \"" + shorten(m.object, 80) + "\"");
+    ignoreHostMessage("Host message \"" + printable(m.method, 80) + "\" ignored: no active object named \"" + printable(m.object, 80) + "\"");
     return;
   }
   bool delivered = false;
@@ -469,7 +428,7 @@ void World::deliverHostMessage(const HostMessage& m) {
     if (!o->adopted_ || o->destroyPending_) break;
   }
   if (!delivered) {
-    ignoreHostMessage("Host message ignored: \"" + shorten(m.object, 80) + "\" has no method \"" + shorten(m.method, 80) + "\"");
+    ignoreHostMessage("Host message ignored: \"" + printable(m.object, 80) + "\" has no method \"" + printable(m.method, 80) + "\"");
   }
 }
 
@@ -538,7 +497,8 @@ void World::runDelayedCalls() {
 // Frames
 
 void World::frame(float dt) {
-  if (dt < 0) dt = 0;
+  if (!(dt >= 0) || !std::isfinite(dt)) dt = 0;
+  reportTimeScale();
   ++time_.frameCount_;
   time_.unscaledDeltaTime_ = dt;
   time_.unscaledTime_ += dt;
@@ -552,7 +512,12 @@ void World::frame(float dt) {
   for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->beginFrame();
 
   const double step = time_.fixedDeltaTime_;
+  int steps = 0;
   while (time_.fixedTime_ + step <= time_.time_ + 1e-9) {
+    if (steps++ == Time::kMaxStepsPerFrame) {
+      dropBacklog();
+      break;
+    }
     time_.fixedTime_ += step;
     ++time_.stepCount_;
     time_.inStep_ = true;
@@ -561,6 +526,7 @@ void World::frame(float dt) {
     scheduler_.resumeStep();
     time_.inStep_ = false;
   }
+  if (steps <= Time::kMaxStepsPerFrame) droppingSteps_ = false;
 
   runHook(frameList_, kFrameSlot, &Component::onFrame);
   scheduler_.resumeFrame();
@@ -570,6 +536,27 @@ void World::frame(float dt) {
   processDestroy();
   scheduler_.sweep();
   for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->endFrame();
+}
+
+void World::dropBacklog() {
+  // Too far behind to catch up (a long frame at a high time scale, a tiny step): physics time
+  // skips the rest, so that no frame takes without end.
+  if (!droppingSteps_) {
+    const double behind = std::floor((time_.time_ - time_.fixedTime_) / time_.fixedDeltaTime_);
+    log_.write("Physics steps dropped: after " + std::to_string(Time::kMaxStepsPerFrame) + " steps of " +
+               formatFloat(time_.fixedDeltaTime_) + " s in one frame, " +
+               std::to_string(static_cast<long long>(std::min(behind, 1e18))) + " more were due (time scale " +
+               formatFloat(time_.timeScale_) + "); they are skipped (said once while it lasts)");
+  }
+  droppingSteps_ = true;
+  time_.fixedTime_ = time_.time_;
+}
+
+void World::reportTimeScale() {
+  const std::optional<float> asked = time_.takeOutOfRange();
+  if (!asked) return;
+  log_.write("Time scale " + formatFloat(*asked) + " is out of range (0 to " + formatFloat(Time::kMaxTimeScale) + "); using " +
+             formatFloat(time_.timeScale_));
 }
 
 void World::runFor(double seconds, float dt) {

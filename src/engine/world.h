@@ -10,8 +10,9 @@
 //      (all onCreate/onEnable before any onStart), mark it loaded, then onSceneLoaded everywhere;
 //   4. pending onStarts (also of components created since the last start stage);
 //   5. subsystems' beginFrame (input edges, UI pointer dispatch);
-//   6. zero or more physics steps, each: onStep hooks, the physics update with trigger reports,
-//      then routines waiting for the next step; inside a step deltaTime() is the fixed step;
+//   6. zero or more physics steps (at most Time::kMaxStepsPerFrame; a longer backlog is skipped
+//      with one line), each: onStep hooks, the physics update with trigger reports, then routines
+//      waiting for the next step; inside a step deltaTime() is the fixed step;
 //   7. onFrame hooks;
 //   8. routines waiting for the next frame, for scaled seconds, for real seconds;
 //   9. delayed calls that are due;
@@ -30,6 +31,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "common/result.h"
 #include "engine/host_bridge.h"
 #include "engine/json.h"
 #include "engine/load_context.h"
@@ -186,8 +188,9 @@ class World {
   /// The root objects of a scene, in order.
   std::vector<SceneObject*> rootsOf(std::uint64_t sceneId) const;
 
-  /// The parsed template `name` (checked once), or nullptr with `error` set.
-  const Json* templateJson(const std::string& name, std::string& error);
+  /// The parsed template `name`, checked when first asked for (a template that holds itself,
+  /// directly or through others, is refused with the chain of names); the refusal otherwise.
+  Result<const Json*> templateJson(const std::string& name);
 
   /// Reads a scene file's "settings" entry `key` (e.g. the sky); registered by subsystems.
   using SettingHandler = std::function<void(const Json& value, LoadContext& ctx)>;
@@ -261,6 +264,10 @@ class World {
   // Stage 2 of the frame: delivers every queued host message, one log line for those ignored.
   void deliverQueuedHostMessages();
   void loadBuildList();
+  // `relative` inside `folder`, links resolved; refused when absolute or when it leads outside.
+  Result<std::filesystem::path> assetFile(const std::filesystem::path& folder, const std::filesystem::path& relative) const;
+  // The scene file of a build entry, kept inside the asset folder; a refusal is logged.
+  Result<std::filesystem::path> sceneFileOf(const BuildEntry& entry);
   bool requestLoad(const std::filesystem::path& file, std::string name, int buildIndex,
                    std::shared_ptr<AsyncSceneLoad> handle);
   void finishPendingLoad();
@@ -277,6 +284,11 @@ class World {
   void removeFromLists(Component& c);
   static void compact(HookList& list, int slot);
   void runDelayedCalls();
+  // The frame ran Time::kMaxStepsPerFrame steps and more are due: skips them, with one line
+  // while it lasts.
+  void dropBacklog();
+  // Says once that a time scale asked for was out of range, and what is used instead.
+  void reportTimeScale();
   void processDestroy();
   void destroyNow(SceneObject& object);
   void destroyComponentNow(Component& c);
@@ -313,12 +325,15 @@ class World {
   std::uint64_t nextSceneId_ = kKeptSceneId + 1;
   std::unique_ptr<PendingLoad> pending_;
   std::unordered_map<std::string, Json> templates_;
+  std::vector<std::string> templatesInCheck_;  // templates being checked, outermost first
+  std::vector<std::string> instantiating_;     // templates whose copies' hooks are running
   struct SettingEntry {
     SettingHandler apply;
     std::function<Json()> save;
   };
   std::unordered_map<std::string, SettingEntry> settings_;
   bool tearingDown_ = false;
+  bool droppingSteps_ = false;  // the last frame dropped physics steps
   IgnoredMessages* ignoredInDrain_ = nullptr;  // set while the frame loop delivers queued messages
   std::uint64_t transformChanges_ = 0;
 };

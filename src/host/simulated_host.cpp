@@ -4,9 +4,8 @@
 #include <algorithm>
 
 #include <cmath>
-#include <fstream>
-#include <sstream>
 
+#include "common/files.h"
 #include "engine/load_context.h"
 #include "engine/world.h"
 #include "host/json_kind.h"
@@ -149,12 +148,10 @@ SimulatedHostConfig SimulatedHostConfig::parse(std::string_view text, const std:
 SimulatedHostConfig SimulatedHostConfig::load(const std::filesystem::path& file) {
   const std::string shown = file.string();
   std::error_code ec;
-  if (!std::filesystem::is_regular_file(file, ec)) throw LoadError(shown, "", "no such file");
-  std::ifstream in(file, std::ios::binary);
-  if (!in) throw LoadError(shown, "", "cannot open the file");
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return parse(ss.str(), shown);
+  if (!std::filesystem::exists(std::filesystem::symlink_status(file, ec))) throw LoadError(shown, "", "no such file");
+  const Result<std::string> text = readRegularFile(file);
+  if (!text) throw LoadError(shown, "", text.error());
+  return parse(*text, shown);
 }
 
 SimulatedHost::SimulatedHost(World& world, SimulatedHostConfig config) : world_(world), config_(std::move(config)) {

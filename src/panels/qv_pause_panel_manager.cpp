@@ -60,7 +60,10 @@ void QV_PausePanelManager::resetStatics() {
   CallBackValue.clear();
 }
 
-bool QV_PausePanelManager::callbackPending() { return GameObjectName || GameObjectName.expired(); }
+// A destroyed target compares equal to none: its record no longer holds later tips back.
+bool QV_PausePanelManager::callbackPending() { return static_cast<bool>(GameObjectName); }
+
+bool QV_PausePanelManager::callbackRecorded() { return callbackPending() || GameObjectName.expired(); }
 
 // ---------------------------------------------------------------------------------------------
 // Building the panels
@@ -225,7 +228,7 @@ void QV_PausePanelManager::ShowTip(SceneObject& _gameobject, const std::string& 
 void QV_PausePanelManager::CallBack() {
   world().time().setTimeScale(m_TimeScale);
   log().write("CallBack");
-  if (!callbackPending()) return;
+  if (!callbackRecorded()) return;
   const std::string marked = preGameObjectName + QV_TYPE;
   SceneObject* target = findActiveNamed(world(), marked);
   if (target) world().sendMessage(*target, MethodName, Value{CallBackValue});
@@ -267,7 +270,7 @@ void QV_PausePanelManager::onOk() {
 }
 
 void QV_PausePanelManager::onContinue() {
-  if (callbackPending()) invokeLater("CallBack", 0.1f);
+  if (callbackRecorded()) invokeLater("CallBack", 0.1f);
   PausePanel->setActive(false);
   world().time().setTimeScale(m_TimeScale);
 }

@@ -142,7 +142,8 @@ TEST(Png, DamagedAndUnsupportedFilesAreRefusedWithTheFault) {
 TEST(Png, WritingToAFolderThatDoesNotExistSaysWhere) {
   const Result<> written = writePng("/nonexistent-folder/shot.png", pattern(2, 2));
   ASSERT_FALSE(written);
-  EXPECT_EQ(written.error(), "/nonexistent-folder/shot.png: cannot open the file for writing");
+  EXPECT_EQ(written.error(),
+            "/nonexistent-folder/shot.png: cannot make a temporary file in /nonexistent-folder (No such file or directory)");
 }
 
 }  // namespace

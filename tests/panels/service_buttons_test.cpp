@@ -120,6 +120,20 @@ TEST_F(ServiceButtonsTest, WithoutAHostEachRequestLogsItsFailureLineAndTheObject
   }
 }
 
+TEST_F(ServiceButtonsTest, AHostThatThrowsAnythingGetsEachSendersFailureLineAndTheGameGoesOn) {
+  world().setHost(std::make_unique<test::OddlyFailingHost>());
+  for (const Service& s : kServices) {
+    SceneObject& o = service(s, s.objectName);
+    EXPECT_EQ(lines().back(), std::string("接口：") + s.request + s.requestFailure) << s.kind;
+    EXPECT_TRUE(o.activeSelf()) << s.kind;
+    o.setActive(false);
+  }
+  SceneObject& more = service(kServices[1], "QV_MoreGameManager");
+  world().log().clearLines();
+  tap(more);
+  EXPECT_EQ(lines(), Strings{"接口：MoreGame()没有实现"});
+}
+
 TEST_F(ServiceButtonsTest, PressingTheButtonsAsksTheHostOnPointerDownBeforeTheRelease) {
   struct Press {
     const Service& service;
