@@ -1,5 +1,6 @@
 #include "host/host_report.h"
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cmath>
@@ -19,6 +20,13 @@ namespace {
 
 constexpr std::array<std::string_view, 5> kDirNames{"call", "message", "host", "scene", "end"};
 constexpr std::size_t kMaxText = 512;
+
+// The host's methods in the order of its method table.
+constexpr std::array<std::string_view, 23> kMethodOrder{
+    "ShowADOnStart",    "ShowADOnFinish",  "ShowADOnPause",  "ShowADOnBack", "ShowADOnPlay", "ShowADOnAnyWhere",
+    "ShowOPPO",         "ShowVIVO",        "ShowTestNative", "ShowTestChaPing", "ShowTestTable", "ShowOV",
+    "CleanPackageData", "ShowADOnSetting", "KestuExit",      "Show233",      "ShowSanXing",  "ShowVideo",
+    "SetEmail",         "SetMoreGame",     "SetPolicy",      "MoreGame",     "Policy"};
 
 // Bytes of the UTF-8 character at the start of `s`, or 0 when it does not start with one.
 std::size_t utf8Char(std::string_view s) {
@@ -123,6 +131,51 @@ std::string writeFailure(const std::filesystem::path& file, int err) {
 }  // namespace
 
 std::string_view dirName(HostReportDir dir) { return kDirNames[static_cast<std::size_t>(dir)]; }
+
+std::size_t hostMethodRank(std::string_view method) {
+  return static_cast<std::size_t>(std::find(kMethodOrder.begin(), kMethodOrder.end(), method) - kMethodOrder.begin());
+}
+
+bool hostMethodBefore(std::string_view a, std::string_view b) {
+  const std::size_t ra = hostMethodRank(a), rb = hostMethodRank(b);
+  return ra != rb ? ra < rb : a < b;
+}
+
+std::vector<VideoEnd> videoEnds(const std::vector<HostReportLine>& run) {
+  std::vector<VideoEnd> out;
+  std::vector<std::size_t> playing;  // indices into out, oldest first
+  for (std::size_t i = 0; i < run.size(); ++i) {
+    const HostReportLine& l = run[i];
+    if (l.dir == HostReportDir::Call && l.method == "ShowVideo" && l.result != "failed") {
+      playing.push_back(out.size());
+      out.push_back({i});
+      continue;
+    }
+    auto ends = playing.end();
+    if (l.dir == HostReportDir::Message) {
+      ends = std::find_if(playing.begin(), playing.end(), [&](std::size_t v) {
+        const HostReportLine& call = run[out[v].call];
+        return call.args.size() >= 2 && call.args[0] == l.to && call.args[1] == l.method;
+      });
+    } else if (l.dir == HostReportDir::Host && l.result == "closed without reward") {
+      ends = playing.begin();
+    }
+    if (ends == playing.end()) continue;
+    out[*ends].end = i;
+    out[*ends].rewarded = l.dir == HostReportDir::Message;
+    playing.erase(ends);
+  }
+  return out;
+}
+
+std::size_t shownWidth(std::string_view text) {
+  std::size_t w = 0;
+  for (char ch : text) {
+    const auto c = static_cast<unsigned char>(ch);
+    if ((c & 0xC0) != 0x80) w += c >= 0xE1 ? 2 : 1;
+  }
+  return w;
+}
 
 std::string toReportText(const HostReportLine& l) {
   Json j;
@@ -293,8 +346,9 @@ HostReportLine& HostReport::add(HostReportDir dir) {
   if (dir != HostReportDir::Scene) noteScene();
   World& w = world();
   HostReportLine& l = lines_.emplace_back();
-  l.real = w.time().unscaledTime();
-  l.game = w.time().time();
+  // Kept as the file has them, so that what is read back is what was recorded.
+  l.real = millis(w.time().unscaledTime());
+  l.game = millis(w.time().time());
   l.frame = w.time().frameCount();
   const Scene& scene = w.activeScene();
   l.scene = scene.name;
@@ -333,7 +387,7 @@ void HostReport::hostCalled(const std::string& method, const std::vector<std::st
   } else if (decided.told) {
     l.result = decided.result;
     l.why = decided.why;
-    l.seconds = decided.seconds;
+    l.seconds = millis(decided.seconds);
     l.card = decided.card;
   } else {
     l.result = "sent";

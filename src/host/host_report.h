@@ -32,9 +32,11 @@
 //
 // Text that came from outside (host messages) is kept valid UTF-8 and cut to 512 bytes.
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -49,6 +51,12 @@ enum class HostReportDir { Call, Message, Host, Scene, End };
 
 /// The "dir" text of a direction ("call", "message", "host", "scene", "end").
 std::string_view dirName(HostReportDir dir);
+
+/// Where `method` stands in the host's method table (ShowADOnStart first, Policy last), for
+/// listing methods in the same order everywhere; methods not in the table come after it.
+std::size_t hostMethodRank(std::string_view method);
+/// Orders method names by hostMethodRank, then by name.
+bool hostMethodBefore(std::string_view a, std::string_view b);
 
 /// One line of a host report (see above).
 struct HostReportLine {
@@ -69,6 +77,21 @@ struct HostReportLine {
   int card = 0;                   ///< card: its number in the run
   bool operator==(const HostReportLine&) const = default;
 };
+
+/// How a video of a run ended: `call` is the index of a "ShowVideo" call that went through; `end`
+/// the index of the line that ended it (the host message answering it, to the object and method
+/// the call named; or the host's "closed without reward" for the oldest video still playing), none
+/// when it still played as the run ended.
+struct VideoEnd {
+  std::size_t call = 0;
+  std::optional<std::size_t> end;
+  bool rewarded = false;
+};
+/// Every video of `run` that went through, in the order offered.
+std::vector<VideoEnd> videoEnds(const std::vector<HostReportLine>& run);
+
+/// Terminal columns of UTF-8 text (CJK and other wide characters take two), for laying text out.
+std::size_t shownWidth(std::string_view text);
 
 /// The line as report text (one JSON object, without the line break).
 std::string toReportText(const HostReportLine& line);

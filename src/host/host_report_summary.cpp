@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <deque>
 
 #include "host/host_timeline.h"
 
@@ -37,16 +36,6 @@ class TextTable {
   }
 
  private:
-  // Terminal columns of UTF-8 text: CJK and other wide characters take two.
-  static std::size_t shownWidth(const std::string& s) {
-    std::size_t w = 0;
-    for (std::size_t i = 0; i < s.size(); ++i) {
-      const auto c = static_cast<unsigned char>(s[i]);
-      if ((c & 0xC0) == 0x80) continue;
-      w += c >= 0xE1 ? 2 : 1;
-    }
-    return w;
-  }
   std::vector<std::vector<std::string>> rows_;
 };
 
@@ -76,7 +65,7 @@ std::string runsText(int runs, double seconds) {
   return std::to_string(runs) + (runs == 1 ? " run, " : " runs, ") + secondsText(seconds);
 }
 
-// The methods of both summaries' scenes, in the order they first appear.
+// The methods called in any of `scenes`, in the order of the host's method table.
 std::vector<std::string> methodsOf(const std::vector<const HostSceneSummary*>& scenes) {
   std::vector<std::string> out;
   for (const HostSceneSummary* s : scenes) {
@@ -84,6 +73,7 @@ std::vector<std::string> methodsOf(const std::vector<const HostSceneSummary*>& s
       if (std::find(out.begin(), out.end(), method) == out.end()) out.push_back(method);
     }
   }
+  std::sort(out.begin(), out.end(), [](const std::string& a, const std::string& b) { return hostMethodBefore(a, b); });
   return out;
 }
 
@@ -155,10 +145,6 @@ void HostReportSummary::add(const std::vector<HostReportLine>& run) {
     s.scene = name;
     return s;
   };
-  struct Video {
-    std::string object, method, scene;
-  };
-  std::deque<Video> videos;  // offered, not yet answered or closed
   std::optional<std::string> current;
   double since = 0;
   std::optional<double> lastCardAt;
@@ -183,35 +169,26 @@ void HostReportSummary::add(const std::vector<HostReportLine>& run) {
           lastCardAt = l.real;
           lastCard = l.card;
         }
-        if (l.method == "ShowVideo") {
-          ++s.videos;
-          videos.push_back({l.args.size() > 0 ? l.args[0] : "", l.args.size() > 1 ? l.args[1] : "", l.scene});
-        }
+        if (l.method == "ShowVideo") ++s.videos;
         break;
       }
-      case HostReportDir::Message: {
+      case HostReportDir::Message:
         ++s.messages;
         if (l.result == "ignored") ++s.ignoredMessages;
-        auto answered = std::find_if(videos.begin(), videos.end(),
-                                     [&l](const Video& v) { return v.object == l.to && v.method == l.method; });
-        if (answered != videos.end()) {
-          ++named(answered->scene).rewarded;
-          videos.erase(answered);
-        }
         break;
-      }
       case HostReportDir::Host:
-        if (l.result == "closed without reward" && !videos.empty()) {
-          ++named(videos.front().scene).unrewarded;
-          videos.pop_front();
-        }
-        break;
       case HostReportDir::Scene:
       case HostReportDir::End:
         break;
     }
   }
   if (current && !run.empty()) named(*current).seconds += run.back().real - since;
+  // A video's reward, or its closing without one, belongs to the scene that offered it.
+  for (const VideoEnd& v : videoEnds(run)) {
+    if (!v.end) continue;
+    HostSceneSummary& s = named(run[v.call].scene);
+    ++(v.rewarded ? s.rewarded : s.unrewarded);
+  }
   for (const HostSceneSummary& s : mine) {
     sceneNamed(s.scene).add(s);
     all_.add(s);
@@ -263,34 +240,33 @@ std::string HostReportSummary::table() const {
   return out;
 }
 
-std::string compareSummaries(const HostReportSummary& first, const HostReportSummary& second) {
-  std::string out = "Compared: first " + runsText(first.runs(), first.seconds()) + "; second " +
-                    runsText(second.runs(), second.seconds()) + "; difference = second - first\n\n";
+std::optional<double> HostCountPair::difference() const {
+  if (!first || !second) return std::nullopt;
+  return *second - *first;
+}
+
+std::vector<HostCountPair> compareCounts(const HostReportSummary& first, const HostReportSummary& second) {
   std::vector<std::string> names;
   for (const auto* summary : {&first, &second}) {
     for (const HostSceneSummary& s : summary->scenes()) {
       if (std::find(names.begin(), names.end(), s.scene) == names.end()) names.push_back(s.scene);
     }
   }
-  const HostSceneSummary none;
-  TextTable t;
-  t.row({"scene", "count", "first", "second", "difference"});
-  auto sceneRows = [&t](const std::string& name, const HostSceneSummary& a, const HostSceneSummary& b) {
-    bool firstRow = true;
-    auto count = [&](const std::string& what, int x, int y) {
-      t.row({firstRow ? name : "", what, std::to_string(x), std::to_string(y), signedText(y - x, false)});
-      firstRow = false;
+  std::vector<HostCountPair> out;
+  auto sceneRows = [&out](const std::string& name, const HostSceneSummary& a, const HostSceneSummary& b) {
+    auto count = [&](const std::string& what, int x, int y, bool always = false, bool method = false) {
+      if (x || y || always) out.push_back({name, what, x, y, false, method});
     };
     auto gap = [&](const std::string& what, const std::optional<double>& x, const std::optional<double>& y) {
-      t.row({"", what, gapText(x), gapText(y), x && y ? signedText(*y - *x, true) : "-"});
+      if (x || y) out.push_back({name, what, x, y, true});
     };
-    count("calls", a.callCount, b.callCount);
+    count("calls", a.callCount, b.callCount, true);
     for (const std::string& m : methodsOf({&a, &b})) {
       auto get = [&m](const HostSceneSummary& s) {
         auto it = s.calls.find(m);
         return it == s.calls.end() ? 0 : it->second;
       };
-      count("  " + m, get(a), get(b));
+      count(m, get(a), get(b), false, true);
     }
     count("failed", a.failed, b.failed);
     count("cards", a.cards, b.cards);
@@ -302,12 +278,32 @@ std::string compareSummaries(const HostReportSummary& first, const HostReportSum
     gap("card gap min", a.shortestGap(), b.shortestGap());
     gap("card gap median", a.medianGap(), b.medianGap());
   };
+  const HostSceneSummary none;
   for (const std::string& name : names) {
     const HostSceneSummary* a = first.scene(name);
     const HostSceneSummary* b = second.scene(name);
     sceneRows(name, a ? *a : none, b ? *b : none);
   }
   sceneRows("all", first.all(), second.all());
+  return out;
+}
+
+std::string compareSummaries(const HostReportSummary& first, const HostReportSummary& second) {
+  std::string out = "Compared: first " + runsText(first.runs(), first.seconds()) + "; second " +
+                    runsText(second.runs(), second.seconds()) + "; difference = second - first\n\n";
+  TextTable t;
+  t.row({"scene", "count", "first", "second", "difference"});
+  std::string scene;
+  for (const HostCountPair& p : compareCounts(first, second)) {
+    auto shown = [&p](const std::optional<double>& v) {
+      if (!v) return std::string("-");
+      return p.seconds ? secondsText(*v) : std::to_string(static_cast<int>(std::lround(*v)));
+    };
+    const std::optional<double> d = p.difference();
+    t.row({p.scene == scene ? "" : p.scene, (p.method ? "  " : "") + p.count, shown(p.first), shown(p.second),
+           d ? signedText(*d, p.seconds) : "-"});
+    scene = p.scene;
+  }
   return out + t.render(2);
 }
 

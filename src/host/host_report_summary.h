@@ -79,8 +79,24 @@ class HostReportSummary {
   HostSceneSummary all_{"all"};
 };
 
-/// The counts of `first` and `second` side by side per scene with their difference
-/// (second - first), as text.
+/// One count of one scene in two summaries ("all" for every scene together).
+struct HostCountPair {
+  std::string scene;
+  std::string count;             ///< "calls", a method name, "failed", "cards", "paced", "videos",
+                                 ///< "rewarded", "no reward", "messages", "card gap min", "card gap median"
+  std::optional<double> first;   ///< none: no such count (a card gap without two cards)
+  std::optional<double> second;
+  bool seconds = false;          ///< a time, not a number of things
+  bool method = false;           ///< the calls of the method `count`
+  /// second - first, when both are there.
+  std::optional<double> difference() const;
+};
+
+/// The counts of `first` and `second` per scene (in the order the scenes came, then "all"):
+/// "calls", the calls per method, then the other counts; counts that are 0 (or absent) in both are
+/// left out, but for "calls".
+std::vector<HostCountPair> compareCounts(const HostReportSummary& first, const HostReportSummary& second);
+/// compareCounts as text: the counts side by side with their difference (second - first).
 std::string compareSummaries(const HostReportSummary& first, const HostReportSummary& second);
 
 /// Where the summary table and the timeline of the report `report` go: beside it, its name with

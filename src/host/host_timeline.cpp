@@ -5,7 +5,6 @@
 #include <cmath>
 #include <cstdio>
 #include <optional>
-#include <tuple>
 #include <utility>
 
 namespace jr {
@@ -23,13 +22,6 @@ constexpr double kLegendRow = 18;
 constexpr double kPixelsPerSecond = 10;  // for short runs; long ones are squeezed into kMaxPlot
 constexpr double kMinPlot = 720, kMaxPlot = 1800;
 constexpr double kCharWidth = 6.4;       // of 11 px sans-serif text, for fitting names
-
-// The host's methods in the order of its method table, so that two pictures line up.
-constexpr std::array<std::string_view, 23> kMethodOrder{
-    "ShowADOnStart", "ShowADOnFinish", "ShowADOnPause", "ShowADOnBack",     "ShowADOnPlay",   "ShowADOnAnyWhere",
-    "ShowOPPO",      "ShowVIVO",       "ShowTestNative", "ShowTestChaPing", "ShowTestTable",  "ShowOV",
-    "CleanPackageData", "ShowADOnSetting", "KestuExit", "Show233",          "ShowSanXing",    "ShowVideo",
-    "SetEmail",      "SetMoreGame",    "SetPolicy",      "MoreGame",        "Policy"};
 
 constexpr const char* kCard = "#d62728";
 constexpr const char* kPaced = "#8c8c8c";
@@ -85,16 +77,6 @@ std::string clock(double seconds, bool minutes) {
   if (minutes) std::snprintf(buf, sizeof buf, "%d:%02d", static_cast<int>(seconds) / 60, static_cast<int>(seconds) % 60);
   else std::snprintf(buf, sizeof buf, "%g s", seconds);
   return buf;
-}
-
-// Characters of UTF-8 text (wide ones count two), for fitting it into a width.
-std::size_t shownWidth(std::string_view s) {
-  std::size_t w = 0;
-  for (char ch : s) {
-    const auto c = static_cast<unsigned char>(ch);
-    if ((c & 0xC0) != 0x80) w += c >= 0xE1 ? 2 : 1;
-  }
-  return w;
 }
 
 // `s` cut to at most `width` characters between characters, with "…" when cut.
@@ -220,38 +202,29 @@ class Picture {
         } else if (l.result == "card" && !cards_.empty()) {
           cards_.back().text += ", " + l.method;
         }
-        if (l.method == "ShowVideo") videos_.push_back({&l});
       } else if (l.dir == HostReportDir::Message) {
         ++lane(l.method, true).count;
-        for (Video& v : videos_) {
-          if (!v.end && v.call->args.size() >= 2 && v.call->args[0] == l.to && v.call->args[1] == l.method) {
-            v.end = l.real;
-            v.colour = kVideo;
-            v.outcome = "rewarded at " + num(l.real) + " s";
-            break;
-          }
-        }
-      } else if (l.dir == HostReportDir::Host && l.result == "closed without reward") {
-        for (Video& v : videos_) {
-          if (!v.end) {
-            v.end = l.real;
-            v.colour = kNoReward;
-            v.outcome = "closed without reward at " + num(l.real) + " s";
-            break;
-          }
-        }
       }
     }
-    // Calls in the host's table order, unknown methods after them by name, then the messages.
-    auto rank = [](const Lane& l) {
-      const auto it = std::find(kMethodOrder.begin(), kMethodOrder.end(), l.method);
-      return std::make_tuple(l.message, static_cast<std::size_t>(it - kMethodOrder.begin()), l.method);
-    };
-    std::stable_sort(lanes_.begin(), lanes_.end(), [&](const Lane& a, const Lane& b) { return rank(a) < rank(b); });
+    for (const VideoEnd& v : videoEnds(run_)) {
+      Video& video = videos_.emplace_back(Video{&run_[v.call]});
+      if (!v.end) continue;
+      video.end = run_[*v.end].real;
+      video.colour = v.rewarded ? kVideo : kNoReward;
+      video.outcome = (v.rewarded ? "rewarded at " : "closed without reward at ") + num(*video.end) + " s";
+    }
+    // Calls in the host's table order (so that two pictures line up), then the messages.
+    std::stable_sort(lanes_.begin(), lanes_.end(), [](const Lane& a, const Lane& b) {
+      if (a.message != b.message) return b.message;
+      return hostMethodBefore(a.method, b.method);
+    });
   }
 
   void drawTitle(std::string_view title) {
-    int videos = static_cast<int>(videos_.size());
+    int videos = 0;  // offered, as the summary counts them (also those that failed)
+    for (const Lane& l : lanes_) {
+      if (!l.message && l.method == "ShowVideo") videos = l.count;
+    }
     s_ += "<text x=\"12\" y=\"19\" font-size=\"14\" font-weight=\"bold\">" + esc(title) + "</text>\n";
     s_ += "<text x=\"" + num(width() - 12) + "\" y=\"19\" text-anchor=\"end\" fill=\"#444\">" +
           esc(clock(std::round(end_), end_ >= 120) + " of real time, " + std::to_string(calls_) + " calls, " +
