@@ -65,6 +65,16 @@ std::string runsText(int runs, double seconds) {
   return std::to_string(runs) + (runs == 1 ? " run, " : " runs, ") + secondsText(seconds);
 }
 
+// The summary of the scene `name` in `scenes`, added at the end when there is none yet.
+HostSceneSummary& sceneIn(std::vector<HostSceneSummary>& scenes, const std::string& name) {
+  for (HostSceneSummary& s : scenes) {
+    if (s.scene == name) return s;
+  }
+  HostSceneSummary& s = scenes.emplace_back();
+  s.scene = name;
+  return s;
+}
+
 // The methods called in any of `scenes`, in the order of the host's method table.
 std::vector<std::string> methodsOf(const std::vector<const HostSceneSummary*>& scenes) {
   std::vector<std::string> out;
@@ -117,15 +127,6 @@ void HostSceneSummary::add(const HostSceneSummary& o) {
   for (const auto& [who, count] : o.askers) askers[who] += count;
 }
 
-HostSceneSummary& HostReportSummary::sceneNamed(const std::string& name) {
-  for (HostSceneSummary& s : scenes_) {
-    if (s.scene == name) return s;
-  }
-  HostSceneSummary& s = scenes_.emplace_back();
-  s.scene = name;
-  return s;
-}
-
 const HostSceneSummary* HostReportSummary::scene(std::string_view name) const {
   for (const HostSceneSummary& s : scenes_) {
     if (s.scene == name) return &s;
@@ -137,14 +138,7 @@ void HostReportSummary::add(const std::vector<HostReportLine>& run) {
   ++runs_;
   // The run is summed per scene on its own, then added to the totals.
   std::vector<HostSceneSummary> mine;
-  auto named = [&mine](const std::string& name) -> HostSceneSummary& {
-    for (HostSceneSummary& s : mine) {
-      if (s.scene == name) return s;
-    }
-    HostSceneSummary& s = mine.emplace_back();
-    s.scene = name;
-    return s;
-  };
+  auto named = [&mine](const std::string& name) -> HostSceneSummary& { return sceneIn(mine, name); };
   std::optional<std::string> current;
   double since = 0;
   std::optional<double> lastCardAt;
@@ -190,7 +184,7 @@ void HostReportSummary::add(const std::vector<HostReportLine>& run) {
     ++(v.rewarded ? s.rewarded : s.unrewarded);
   }
   for (const HostSceneSummary& s : mine) {
-    sceneNamed(s.scene).add(s);
+    sceneIn(scenes_, s.scene).add(s);
     all_.add(s);
   }
 }

@@ -72,8 +72,6 @@ class HostReportSummary {
   std::string table() const;
 
  private:
-  HostSceneSummary& sceneNamed(const std::string& name);
-
   int runs_ = 0;
   std::vector<HostSceneSummary> scenes_;
   HostSceneSummary all_{"all"};
