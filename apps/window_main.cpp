@@ -80,13 +80,13 @@ int runWindow(const Options& options) {
   const Result<desktop::DesktopRunResult> ran = game->run(*world, session.commands, session.player.get(), session.quit, run);
   if (!ran) {
     printLine(stderr, "jumprun: " + ran.error());
-    return 1;
+    return endSession(session, 1);
   }
   const desktop::DesktopRunResult& result = *ran;
   std::fprintf(stderr,
                "jumprun: %d frames; first frame shown %.0f ms after start; frames took %.2f ms on average; memory %.0f MB\n",
                result.framesRun, result.firstFrameMs, result.averageFrameMs, result.residentMB);
-  return 0;
+  return endSession(session, 0);
 }
 
 }  // namespace jr

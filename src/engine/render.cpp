@@ -262,6 +262,7 @@ void RenderModel::afterLateFrame() {
     for (const Ref<Component>& cr : comps) {
       Component* c = cr.get();
       if (!c || !c->created()) continue;
+      ActingAs acting(world().actingTop(), *c);
       if (visible) {
         c->onVisible();
       } else {

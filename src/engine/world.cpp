@@ -52,7 +52,15 @@ World::~World() {
   systems_.clear();
 }
 
-void World::setHost(std::unique_ptr<HostBridge> host) { host_ = host ? std::move(host) : std::make_unique<NoHost>(); }
+void World::setHost(std::unique_ptr<HostBridge> host) {
+  host_ = host ? std::move(host) : std::make_unique<NoHost>();
+  host_->setWatcher(hostWatcher_);
+}
+
+void World::watchHost(HostWatcher* watcher) {
+  hostWatcher_ = watcher;
+  host_->setWatcher(watcher);
+}
 
 // ---------------------------------------------------------------------------------------------
 // Objects
@@ -134,6 +142,7 @@ void World::enableComponent(Component& c) {
   if (!c.created_) {
     c.created_ = true;
     Ref<Component> alive(&c);
+    ActingAs acting(acting_, c);
     c.onCreate();
     if (!alive || c.destroyPending_ || !o.activeInHierarchy_) return;
   }
@@ -144,6 +153,7 @@ void World::enableComponent(Component& c) {
       c.startPending_ = true;
       starts_.emplace_back(&c);
     }
+    ActingAs acting(acting_, c);
     c.onEnable();
   }
 }
@@ -152,6 +162,7 @@ void World::disableComponent(Component& c) {
   if (config_.editMode || !c.enabledState_) return;
   c.enabledState_ = false;
   removeFromLists(c);
+  ActingAs acting(acting_, c);
   c.onDisable();
 }
 
@@ -205,7 +216,10 @@ void World::runHook(HookList& l, int slot, void (Component::*hook)()) {
   const size_t n = l.items.size();
   for (size_t i = 0; i < n; ++i) {
     Component* c = l.items[i];
-    if (c && c->started_) (c->*hook)();
+    if (c && c->started_) {
+      ActingAs acting(acting_, *c);
+      (c->*hook)();
+    }
   }
   compact(l, slot);
 }
@@ -221,6 +235,7 @@ void World::runStarts() {
       // A component whose object is already being removed gets no first-frame setup.
       if (c->started_ || !c->enabledState_ || c->destroyPending_ || c->object_->destroyPending_) continue;
       c->started_ = true;
+      ActingAs acting(acting_, *c);
       c->onStart();
     }
   }
@@ -268,7 +283,10 @@ void World::processDestroy() {
 void World::destroyComponentNow(Component& c) {
   disableComponent(c);
   scheduler_.stopAll(c);
-  if (c.created_ && !config_.editMode) c.onDestroy();
+  if (c.created_ && !config_.editMode) {
+    ActingAs acting(acting_, c);
+    c.onDestroy();
+  }
   for (auto& s : systems_) s->componentDestroyed(c);
   auto& list = c.object_->components_;
   auto it = std::find_if(list.begin(), list.end(), [&c](auto& p) { return p.get() == &c; });
@@ -295,7 +313,10 @@ void World::destroyNow(SceneObject& root) {
   }
   for (SceneObject* o : tree) {
     for (auto& c : o->components_) {
-      if (c->created_ && !config_.editMode) c->onDestroy();
+      if (c->created_ && !config_.editMode) {
+        ActingAs acting(acting_, *c);
+        c->onDestroy();
+      }
       for (auto& s : systems_) s->componentDestroyed(*c);
     }
   }
@@ -391,6 +412,7 @@ void World::sendMessage(SceneObject& object, std::string_view method, const Valu
   for (auto& r : comps) {
     Component* c = r.get();
     if (!c || c->destroyPending_) continue;
+    ActingAs acting(acting_, *c);
     if (const MethodInfo* m = c->kind().findMethod(method, want)) {
       m->call(*c, argument);
       delivered = true;
@@ -405,12 +427,24 @@ void World::sendMessage(SceneObject& object, std::string_view method, const Valu
 void World::deliverHostMessage(const HostMessage& m) {
   SceneObject* o = find(m.object);
   if (!o) {
+    if (hostWatcher_) hostWatcher_->hostMessage(m, {}, "no active object of that name");
     ignoreHostMessage("Host message \"" + printable(m.method, 80) + "\" ignored: no active object named \"" + printable(m.object, 80) + "\"");
     return;
   }
   bool delivered = false;
   std::vector<Ref<Component>> comps;
   for (auto& c : o->components_) comps.emplace_back(c.get());
+  auto takes = [&m](const Component& c) {
+    return c.kind().findMethod(m.method, ArgType::String) || c.kind().findMethod(m.method, ArgType::None);
+  };
+  if (hostWatcher_) {
+    // Told before any method runs, so that what the methods do comes after the message.
+    std::vector<const Component*> takers;
+    for (auto& r : comps) {
+      if (r && !r->destroyPending_ && takes(*r)) takers.push_back(r.get());
+    }
+    hostWatcher_->hostMessage(m, takers, takers.empty() ? "no method of that name" : "");
+  }
   for (auto& r : comps) {
     Component* c = r.get();
     if (!c || c->destroyPending_) continue;
@@ -418,6 +452,7 @@ void World::deliverHostMessage(const HostMessage& m) {
     // gets nothing for an empty string.
     const MethodInfo* ms = c->kind().findMethod(m.method, ArgType::String);
     const MethodInfo* m0 = c->kind().findMethod(m.method, ArgType::None);
+    ActingAs acting(acting_, *c);
     if (ms && !(m0 && m.value.empty())) {
       ms->call(*c, Value{m.value});
       delivered = true;
@@ -486,7 +521,10 @@ void World::runDelayedCalls() {
       keep.push_back(std::move(d));
       continue;
     }
-    if (const MethodInfo* m = c->kind().findMethod(d.method, ArgType::None)) m->call(*c, Value{});
+    if (const MethodInfo* m = c->kind().findMethod(d.method, ArgType::None)) {
+      ActingAs acting(acting_, *c);
+      m->call(*c, Value{});
+    }
   }
   // Calls scheduled while these ran come after the ones that were already waiting.
   keep.insert(keep.end(), std::make_move_iterator(delayed_.begin()), std::make_move_iterator(delayed_.end()));

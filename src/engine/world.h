@@ -32,6 +32,7 @@
 #include <vector>
 
 #include "common/result.h"
+#include "engine/acting.h"
 #include "engine/host_bridge.h"
 #include "engine/json.h"
 #include "engine/load_context.h"
@@ -111,7 +112,12 @@ class World {
   const std::filesystem::path& assetRoot() const { return config_.assetRoot; }
   /// The host bridge (by default: no host).
   HostBridge& host() { return *host_; }
+  /// Replaces the host bridge (none: no host); the host watcher, if any, watches the new one.
   void setHost(std::unique_ptr<HostBridge> host);
+  /// Tells `watcher` of every call through the host bridge and of every host message delivered
+  /// (see HostWatcher); none stops that. The watcher must outlive its watch.
+  void watchHost(HostWatcher* watcher);
+  HostWatcher* hostWatcher() const { return hostWatcher_; }
   /// Host messages posted from any thread; delivered at the start of the next frame.
   HostMessageQueue& hostMessages() { return hostMessages_; }
   RoutineScheduler& routines() { return scheduler_; }
@@ -216,6 +222,11 @@ class World {
   /// messages of one frame share one line (the first one's, with the count of the others).
   void deliverHostMessage(const HostMessage& message);
 
+  /// The innermost component whose code the engine runs now (see acting.h); none between hooks.
+  const ActingFrame* acting() const { return acting_; }
+  /// Where ActingAs guards put their frames.
+  const ActingFrame*& actingTop() { return acting_; }
+
   /// Grows whenever any transform of this world changes (a cheap "did anything move?" test).
   std::uint64_t transformChanges() const { return transformChanges_; }
   /// True while the world is being destroyed: objects go without their hooks, and no report (a
@@ -306,7 +317,9 @@ class World {
   Time time_;
   RoutineScheduler scheduler_;
   std::unique_ptr<HostBridge> host_;
+  HostWatcher* hostWatcher_ = nullptr;
   HostMessageQueue hostMessages_;
+  const ActingFrame* acting_ = nullptr;
   std::vector<std::unique_ptr<WorldSystem>> systems_;
   std::unordered_map<std::type_index, WorldSystem*> systemIndex_;
 

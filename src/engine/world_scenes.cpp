@@ -252,7 +252,10 @@ void World::commitLoad(PendingLoad& load) {
       if (c->hooks_ & hooks::SceneLoaded) comps.emplace_back(c.get());
     }
     for (auto& r : comps) {
-      if (Component* c = r.get(); c && c->enabledState_ && !c->destroyPending_) c->onSceneLoaded(index);
+      if (Component* c = r.get(); c && c->enabledState_ && !c->destroyPending_) {
+        ActingAs acting(acting_, *c);
+        c->onSceneLoaded(index);
+      }
     }
   }
 }

@@ -1,5 +1,5 @@
 #pragma once
-// How the host folder's file readers (btnManager.json, host.json) name what they found where
+// How the host folder's file readers (btnManager.json, host.json, host reports) name what they found where
 // something else was expected: "expected an object, got a string".
 
 #include "engine/json.h"

@@ -135,8 +135,13 @@ SimulatedHostConfig SimulatedHostConfig::parse(std::string_view text, const std:
     } else if (key == "interstitials") {
       c.interstitials = r.pacing(v, at);
     } else if (key == "overlays") {
-      // How the desktop front-end shows the host's screens; read and checked by the window.
+      // How the desktop front-end shows the host's screens; read and checked by the window, which
+      // reports a wrong value. Only a card's length matters here (for the host report).
       if (!v.is_object()) r.fail(at, std::string("expected an object, got ") + jsonKindName(v));
+      const auto seconds = v.find("interstitialSeconds");
+      if (seconds != v.end() && seconds->is_number() && std::isfinite(seconds->get<double>()) && seconds->get<double>() >= 0) {
+        c.cardSeconds = static_cast<float>(seconds->get<double>());
+      }
     } else {
       r.fail(at, "unknown key (known: methods, email, moreGame, policy, video, answerDelay, interstitials, overlays)");
     }
@@ -177,17 +182,29 @@ void SimulatedHost::callVoid(const HostRef&, const std::string& method, const st
     throw HostError("the simulated host has no method " + method + " taking " + std::to_string(count) + " strings");
   }
   world_.log().write("host: " + callText(method, args));
-  if (isInterstitialCall(method, count) && showsCard(method) && onInterstitial) onInterstitial(method);
-  if (count != 3) return;
-  const std::optional<std::string>* answer = nullptr;
-  if (method == "SetEmail") answer = &config_.email;
-  else if (method == "SetMoreGame") answer = &config_.moreGame;
-  else if (method == "SetPolicy") answer = &config_.policy;
-  if (answer) {
-    if (*answer) answerLater(config_.answerDelay, false, args[0], args[1], **answer);
-  } else if (method == "ShowVideo") {
-    answerLater(config_.videoSeconds + config_.answerDelay, true, args[0], args[1], args[2]);
+  HostOutcome outcome{"ignored"};
+  if (isInterstitialCall(method, count)) {
+    outcome = paceCard(method);
+    if (outcome.result == "card" && onInterstitial) onInterstitial(method);
+  } else if (method == "MoreGame" || method == "Policy") {
+    outcome.result = "page";
   }
+  if (count == 3) {
+    const std::optional<std::string>* answer = nullptr;
+    if (method == "SetEmail") answer = &config_.email;
+    else if (method == "SetMoreGame") answer = &config_.moreGame;
+    else if (method == "SetPolicy") answer = &config_.policy;
+    if (answer) {
+      if (*answer) {
+        answerLater(config_.answerDelay, false, args[0], args[1], **answer);
+        outcome.result = "answered";
+      }
+    } else if (method == "ShowVideo") {
+      answerLater(config_.videoSeconds + config_.answerDelay, true, args[0], args[1], args[2]);
+      outcome = HostOutcome{"video", "", config_.videoSeconds};
+    }
+  }
+  if (HostWatcher* w = watcher()) w->hostDecided(outcome);
 }
 
 void SimulatedHost::noteScene() {
@@ -197,21 +214,23 @@ void SimulatedHost::noteScene() {
   sceneStartedAt_ = world_.time().unscaledTime();
 }
 
-bool SimulatedHost::showsCard(const std::string& method) {
+HostOutcome SimulatedHost::paceCard(const std::string& method) {
   noteScene();
   const InterstitialPacing& p = config_.interstitials;
   const double now = world_.time().unscaledTime();
-  bool show = p.everyCall;
-  if (!show && !p.gameplayCalls.count(method)) {
-    const bool sameFrame = lastCardAt_ && *lastCardAt_ == now;
-    const bool settled = now - sceneStartedAt_ >= p.afterLevelStart;
-    const bool spaced = !lastCardAt_ || now - *lastCardAt_ >= p.minInterval;
-    show = sameFrame || (settled && spaced);
+  const bool sameFrame = lastCardAt_ && *lastCardAt_ == now;
+  if (!p.everyCall && !sameFrame) {
+    if (p.gameplayCalls.count(method)) return HostOutcome{"paced", "gameplay call"};
+    if (now - sceneStartedAt_ < p.afterLevelStart) return HostOutcome{"paced", "after level start"};
+    if (lastCardAt_ && now - *lastCardAt_ < p.minInterval) return HostOutcome{"paced", "min interval"};
+  } else if (!p.everyCall && p.gameplayCalls.count(method)) {
+    return HostOutcome{"paced", "gameplay call"};
   }
-  if (!show) return false;
+  // Calls in the frame of a card share it (the window draws one card naming them all).
+  if (!sameFrame) ++cards_;
   lastCardAt_ = now;
   ++shown_;
-  return true;
+  return HostOutcome{"card", "", config_.cardSeconds, cards_};
 }
 
 void SimulatedHost::answerLater(double after, bool video, std::string object, std::string method, std::string value) {
@@ -229,9 +248,11 @@ void SimulatedHost::update() {
     }
     if (p.video && !config_.videoRewards) {
       world_.log().write("host: video closed without a reward");
+      tellVideoEnd(false);
       continue;
     }
     world_.log().write("host: answer " + p.object + "." + p.method + "(" + quoteArg(p.value) + ")");
+    if (p.video) tellVideoEnd(true);
     world_.hostMessages().post(std::move(p.object), std::move(p.method), std::move(p.value));
   }
   pending_ = std::move(keep);
@@ -244,11 +265,17 @@ bool SimulatedHost::endVideo(bool rewarded) {
   pending_.erase(it);
   if (!rewarded || !config_.videoRewards) {
     world_.log().write("host: video closed without a reward");
+    tellVideoEnd(false);
     return true;
   }
   world_.log().write("host: answer " + p.object + "." + p.method + "(" + quoteArg(p.value) + ")");
+  tellVideoEnd(true);
   world_.hostMessages().post(std::move(p.object), std::move(p.method), std::move(p.value));
   return true;
+}
+
+void SimulatedHost::tellVideoEnd(bool rewarded) {
+  if (HostWatcher* w = watcher()) w->hostEvent("ShowVideo", HostOutcome{rewarded ? "rewarded" : "closed without reward"});
 }
 
 void addSimulatedHostCommands(ScriptCommands& commands) {

@@ -30,6 +30,10 @@
 // not put a card over the screen; the host decides, as a channel's host app does (see
 // InterstitialPacing), and tells onInterstitial when one shows. The call itself is logged,
 // answered or refused exactly the same either way; a headless run shows no card at all.
+//
+// The world's host watcher (the host report) hears what the simulator did with each call that
+// went through (a card, a card held back by the pacing and why, a video, an answer to come, a
+// page, nothing) and when a video ends, with or without its reward; see HostOutcome.
 
 #include <filesystem>
 #include <functional>
@@ -77,6 +81,9 @@ struct SimulatedHostConfig {
   bool videoRewards = true;             ///< whether a finished video sends its answer; default true
   float answerDelay = 0.f;              ///< real seconds added before every answer, >= 0; default 0
   InterstitialPacing interstitials;     ///< when an interstitial call covers the screen
+  /// Real seconds a card stays over the screen: the window's "overlays"/"interstitialSeconds"
+  /// (default 1.2); only the host report reads it here.
+  float cardSeconds = 1.2f;
 
   /// Reads a configuration; throws LoadError naming `fileName`, the JSON location and the fault
   /// (bad JSON with line and column, unknown keys, wrong types, counts outside 0-3, negative times).
@@ -124,8 +131,11 @@ class SimulatedHost final : public HostBridge {
   void answerLater(double after, bool video, std::string object, std::string method, std::string value);
   /// Notes when the world's active scene changed (a level started).
   void noteScene();
-  /// Whether the interstitial call `method`, which went through now, shows a card.
-  bool showsCard(const std::string& method);
+  /// Whether the interstitial call `method`, which went through now, shows a card ("card", with
+  /// the card's number) or not ("paced", with the rule that held it back).
+  HostOutcome paceCard(const std::string& method);
+  /// Tells the host watcher that the playing video ended.
+  void tellVideoEnd(bool rewarded);
 
   World& world_;
   SimulatedHostConfig config_;
@@ -136,6 +146,7 @@ class SimulatedHost final : public HostBridge {
   double sceneStartedAt_ = 0;      // real seconds
   std::optional<double> lastCardAt_;
   int shown_ = 0;
+  int cards_ = 0;  // cards put up, calls sharing one counted once
 };
 
 /// Runs the simulator's clock: at the end of every frame, SimulatedHost::update() on the world's

@@ -295,6 +295,7 @@ void Ui::deliver(SceneObject* target, std::uint32_t bit, const PointerEvent& e) 
   for (size_t i = base; i < end; ++i) {
     Component* c = receivers_[i].get();
     if (!c || !c->isActiveAndEnabled()) continue;
+    ActingAs acting(world().actingTop(), *c, true);
     switch (bit) {
       case hooks::PointerDown: c->onPointerDown(e); break;
       case hooks::PointerUp: c->onPointerUp(e); break;
