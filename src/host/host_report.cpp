@@ -1,6 +1,7 @@
 #include "host/host_report.h"
 
 #include "common/files.h"
+#include "common/utf8.h"
 
 #include <algorithm>
 #include <array>
@@ -32,31 +33,13 @@ constexpr std::array<std::string_view, 23> kMethodOrder{
     "CleanPackageData", "ShowADOnSetting", "KestuExit",      "Show233",      "ShowSanXing",  "ShowVideo",
     "SetEmail",         "SetMoreGame",     "SetPolicy",      "MoreGame",     "Policy"};
 
-// Bytes of the UTF-8 character at the start of `s`, or 0 when it does not start with one.
-std::size_t utf8Char(std::string_view s) {
-  const auto b = [&](std::size_t i) { return static_cast<unsigned char>(s[i]); };
-  const unsigned char c = b(0);
-  std::size_t n = 0;
-  unsigned char lo = 0x80, hi = 0xBF;
-  if (c < 0x80) return 1;
-  if (c >= 0xC2 && c <= 0xDF) n = 2;
-  else if (c >= 0xE0 && c <= 0xEF) n = 3, lo = c == 0xE0 ? 0xA0 : 0x80, hi = c == 0xED ? 0x9F : 0xBF;
-  else if (c >= 0xF0 && c <= 0xF4) n = 4, lo = c == 0xF0 ? 0x90 : 0x80, hi = c == 0xF4 ? 0x8F : 0xBF;
-  else return 0;
-  if (s.size() < n || b(1) < lo || b(1) > hi) return 0;
-  for (std::size_t i = 2; i < n; ++i) {
-    if (b(i) < 0x80 || b(i) > 0xBF) return 0;
-  }
-  return n;
-}
-
 // Text for a report line: valid UTF-8 (a byte that is not becomes U+FFFD), at most kMaxText bytes
 // cut between characters, the full size said when cut.
 std::string reportText(std::string_view s) {
   std::string out;
   std::size_t i = 0;
   while (i < s.size() && out.size() < kMaxText) {
-    const std::size_t n = utf8Char(s.substr(i));
+    const std::size_t n = utf8CharLength(s.substr(i));
     if (n) out.append(s.substr(i, n));
     else out += "\xEF\xBF\xBD";
     i += n ? n : 1;
