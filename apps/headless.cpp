@@ -10,13 +10,12 @@
 #include "engine/render.h"
 #include "engine/script.h"
 #include "engine/world.h"
+#include "game/game_kinds.h"
 #include "host/host_report.h"
 #include "host/host_report_summary.h"
 #include "host/simulated_host.h"
 
 namespace jr {
-
-void registerGameKinds(Registry& registry);  // generated from the folders that are built
 
 void printLine(std::FILE* to, std::string_view text) {
   const std::string line = oneLine(text) + "\n";

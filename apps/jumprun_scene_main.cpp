@@ -22,11 +22,8 @@
 #include "engine/render.h"
 #include "engine/scene_checks.h"
 #include "engine/world.h"
-
-namespace jr {
-void registerGameKinds(Registry& registry);
-void addGameSceneChecks(SceneValidator& validator);
-}
+#include "game/game_kinds.h"
+#include "game/scene_checks.h"
 
 namespace {
 

@@ -17,13 +17,10 @@
 #include "desktop/desktop_game.h"
 #include "desktop/frame_stats.h"
 #include "engine/registry.h"
-#include "engine/scene_object.h"
 #include "engine/render.h"
+#include "engine/scene_object.h"
 #include "engine/world.h"
-
-namespace jr {
-void registerGameKinds(Registry& registry);
-}
+#include "game/game_kinds.h"
 
 namespace {
 

@@ -18,6 +18,7 @@
 #include <vector>
 #include <string>
 
+#include "engine/engine_kinds.h"
 #include "engine/input.h"
 #include "engine/registry.h"
 #include "engine/render.h"
@@ -27,14 +28,10 @@
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui.h"
+#include "engine/ui/ui_kinds.h"
 #include "engine/world.h"
-#include "flow/game_statics.h"
-
-namespace jr {
-void register_engine_kinds(Registry& registry);
-void register_engine_ui_kinds(Registry& registry);
-void registerGameKinds(Registry& registry);
-}  // namespace jr
+#include "game/game_kinds.h"
+#include "game/game_statics.h"
 
 namespace {
 

@@ -1,29 +1,16 @@
-#include "flow/game_statics.h"
 #include "fuzz_world.h"
+#include "game/game_statics.h"
 
 #include <cstdio>
 #include <cstdlib>
 
 #include "engine/host_bridge.h"
 #include "engine/render.h"
-#include "flow/level_manager.h"
-#include "host/host_kinds.h"
-#include "level/save_script.h"
-#include "level/terminal_script.h"
-#include "panels/panels_kinds.h"
-#include "player/camera_controller.h"
-#include "player/click_event.h"
-#include "player/player_controller.h"
-#include "settings/bgm_manager.h"
-#include "settings/qv_bgm_manager.h"
+#include "game/game_kinds.h"
 
 #ifndef JR_FUZZ_ASSET_DIR
 #error "JR_FUZZ_ASSET_DIR names the shipped assets folder"
 #endif
-
-namespace jr {
-void registerGameKinds(Registry& registry);  // generated from the folders that are built
-}
 
 namespace jr::fuzz {
 

@@ -8,9 +8,9 @@
 #include <string>
 #include <string_view>
 
-#include "flow/game_statics.h"
 #include "engine/registry.h"
 #include "engine/world.h"
+#include "game/game_statics.h"
 
 namespace jr::fuzz {
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/registry.h"
 #include "engine/world.h"
 
 namespace jr {

@@ -13,7 +13,6 @@
 #include <vector>
 
 #include "engine/component.h"
-#include "engine/registry.h"
 
 namespace jr {
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "common/utf8.h"
+
 namespace jr {
 
 namespace {
@@ -17,23 +19,13 @@ void appendHex(std::string& out, unsigned char c) {
   out += kHex[c & 15];
 }
 
-// Length of the well-formed UTF-8 character at the start of `s`, or 0 when it is not one or is a
-// control character.
+// Length of the well-formed, printable UTF-8 character at the start of `s`, or 0 when it is not
+// one or is a control character.
 std::size_t utf8Length(std::string_view s) {
-  const auto b = [&](std::size_t i) { return static_cast<unsigned char>(s[i]); };
-  const unsigned char c = b(0);
-  std::size_t n = 0;
-  unsigned char lo = 0x80, hi = 0xBF;  // the allowed range of the second byte
-  if (c < 0x80) return c < 0x20 || c == 0x7F ? 0 : 1;
-  if (c >= 0xC2 && c <= 0xDF) n = 2;
-  else if (c >= 0xE0 && c <= 0xEF) n = 3, lo = c == 0xE0 ? 0xA0 : 0x80, hi = c == 0xED ? 0x9F : 0xBF;
-  else if (c >= 0xF0 && c <= 0xF4) n = 4, lo = c == 0xF0 ? 0x90 : 0x80, hi = c == 0xF4 ? 0x8F : 0xBF;
-  else return 0;
-  if (s.size() < n || b(1) < lo || b(1) > hi) return 0;
-  for (std::size_t i = 2; i < n; ++i) {
-    if (b(i) < 0x80 || b(i) > 0xBF) return 0;
-  }
-  return n;
+  const std::size_t n = utf8CharLength(s);
+  if (n != 1) return n;
+  const auto c = static_cast<unsigned char>(s[0]);
+  return c < 0x20 || c == 0x7F ? 0 : 1;
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "engine/scene_checks.h"
 
+#include "engine/world.h"
+
 namespace jr {
 
 std::string SceneProblem::text() const {

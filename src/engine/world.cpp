@@ -1,5 +1,7 @@
 #include "engine/world.h"
 
+#include "engine/registry.h"
+
 #include <algorithm>
 #include <cassert>
 #include <cmath>

@@ -39,7 +39,6 @@
 #include "engine/log.h"
 #include "engine/prefab.h"
 #include "engine/random.h"
-#include "engine/registry.h"
 #include "engine/resources.h"
 #include "engine/routine_scheduler.h"
 #include "engine/scene.h"
@@ -50,6 +49,8 @@
 #include "engine/world_system.h"
 
 namespace jr {
+
+class Registry;
 
 struct WorldConfig {
   std::filesystem::path assetRoot;  ///< folder holding build.json, scenes/, templates/, resources/, sounds/
@@ -228,9 +229,16 @@ class World {
 
   /// Grows whenever any transform of this world changes (a cheap "did anything move?" test).
   std::uint64_t transformChanges() const { return transformChanges_; }
-
-  // Used by SceneObject, Transform and Component.
+  /// True while the world is being destroyed: objects go without their hooks, and no report (a
+  /// trigger exit, a re-parenting) is sent to what is going away.
   bool tearingDown() const { return tearingDown_; }
+
+ private:
+  // What objects, transforms and components tell the world; reached through their own calls
+  // (SceneObject::setActive, Component::setEnabled, Component::invokeLater, ...).
+  friend class SceneObject;
+  friend class Transform;
+  friend class Component;
   void noteTransformChange() { ++transformChanges_; }
   void componentAdded(Component& c);
   void setEnabled(Component& c, bool on);
@@ -239,7 +247,6 @@ class World {
   void cancelInvoke(Component& c, std::string_view method);
   bool isInvoking(const Component& c, std::string_view method) const;
 
- private:
   struct HookList {
     std::vector<Component*> items;
     size_t holes = 0;

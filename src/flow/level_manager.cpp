@@ -4,14 +4,15 @@
 
 #include "engine/animator.h"
 #include "engine/input.h"
+#include "engine/registry.h"
 #include "engine/ui/button.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui.h"
 #include "engine/world.h"
 #include "host/qv_ad_manager.h"
-#include "level/save_script.h"
 #include "player/click_event.h"
 #include "player/player_controller.h"
+#include "player/save_script.h"
 
 namespace jr {
 
@@ -73,23 +74,18 @@ void LevelManager::LevelComplate() {
 
 Routine LevelManager::LevelSuccess() {
   const detail::WaitAwaiter wait = nextStep();  // one wait object, reused by every step
-  float timer = 0.f;
   if (SuccessPanel) SuccessPanel->setLocalScale(Vector3::zero());
   if (SuccessText) SuccessText->setLocalScale(Vector3::zero());
   if (SuccessObj) SuccessObj->setActive(true);
-  while (timer < AniTime) {
-    const float c = SuccessAniCurve.evaluate(timer / AniTime);
-    if (SuccessPanel) SuccessPanel->setLocalScale({c, c, c});
-    co_await wait;
-    timer += world().time().fixedDeltaTime();
-  }
-  timer = 0.f;
-  QVADManager::ShowADOnAnyWhere(world());
-  while (timer < AniTime) {
-    const float c = SuccessAniCurve.evaluate(timer / AniTime);
-    if (SuccessText) SuccessText->setLocalScale({c, c, c});
-    co_await wait;
-    timer += world().time().fixedDeltaTime();
+  // The panel scales in, then (after the host call) the text, each over AniTime.
+  Ref<Transform>* const phases[] = {&SuccessPanel, &SuccessText};
+  for (Ref<Transform>* scaled : phases) {
+    if (scaled == &SuccessText) QVADManager::ShowADOnAnyWhere(world());
+    for (float timer = 0.f; timer < AniTime; timer += world().time().fixedDeltaTime()) {
+      const float c = SuccessAniCurve.evaluate(timer / AniTime);
+      if (*scaled) (*scaled)->setLocalScale({c, c, c});
+      co_await wait;
+    }
   }
 }
 

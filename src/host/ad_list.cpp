@@ -2,8 +2,10 @@
 
 #include <algorithm>
 
+#include "engine/codec.h"
 #include "engine/load_context.h"
 #include "engine/world.h"
+#include "host/json_kind.h"
 
 namespace jr {
 
@@ -34,17 +36,6 @@ std::string pointer(std::initializer_list<std::string> parts) {
   return out.empty() ? "/" : out;
 }
 
-const char* typeName(const Json& j) {
-  switch (j.type()) {
-    case Json::value_t::null: return "null";
-    case Json::value_t::boolean: return "true or false";
-    case Json::value_t::string: return "a string";
-    case Json::value_t::array: return "an array";
-    case Json::value_t::object: return "an object";
-    default: return "a number";
-  }
-}
-
 ADType readCategory(const Json& j, const std::string& file, const std::string& at) {
   const auto& names = EnumNames<ADType>::names;
   if (j.is_string()) {
@@ -61,14 +52,14 @@ ADType readCategory(const Json& j, const std::string& file, const std::string& a
     }
     return static_cast<ADType>(v);
   }
-  throw LoadError(file, at, std::string("expected a category name or number 0..8, got ") + typeName(j));
+  throw LoadError(file, at, std::string("expected a category name or number 0..8, got ") + jsonKindName(j));
 }
 
 BtnList readList(const Json& j, std::size_t index, const std::string& file, std::vector<std::string>& warnings) {
   const std::string i = std::to_string(index);
   const std::string at = pointer({"按钮列表", i});
   const ADType expected = static_cast<ADType>(index);
-  if (!j.is_object()) throw LoadError(file, at, std::string("expected an object, got ") + typeName(j));
+  if (!j.is_object()) throw LoadError(file, at, std::string("expected an object, got ") + jsonKindName(j));
   for (auto it = j.begin(); it != j.end(); ++it) {
     if (it.key() != "name" && it.key() != "m_adType" && it.key() != "按钮列表") {
       throw LoadError(file, pointer({"按钮列表", i, it.key()}), "unknown key (known: name, m_adType, 按钮列表)");
@@ -94,13 +85,13 @@ BtnList readList(const Json& j, std::size_t index, const std::string& file, std:
   if (j.contains("按钮列表")) {
     const Json& names = j["按钮列表"];
     if (!names.is_array()) {
-      throw LoadError(file, pointer({"按钮列表", i, "按钮列表"}), std::string("expected an array of names, got ") + typeName(names));
+      throw LoadError(file, pointer({"按钮列表", i, "按钮列表"}), std::string("expected an array of names, got ") + jsonKindName(names));
     }
     list.按钮列表.reserve(names.size());
     for (std::size_t k = 0; k < names.size(); ++k) {
       if (!names[k].is_string()) {
         throw LoadError(file, pointer({"按钮列表", i, "按钮列表", std::to_string(k)}),
-                        std::string("expected a button name, got ") + typeName(names[k]));
+                        std::string("expected a button name, got ") + jsonKindName(names[k]));
       }
       list.按钮列表.push_back(names[k].get<std::string>());
     }
@@ -110,7 +101,7 @@ BtnList readList(const Json& j, std::size_t index, const std::string& file, std:
 
 ADListRead readADList(std::string_view text, const std::string& file) {
   const Json j = parseJsonText(text, file);
-  if (!j.is_object()) throw LoadError(file, "/", std::string("expected an object, got ") + typeName(j));
+  if (!j.is_object()) throw LoadError(file, "/", std::string("expected an object, got ") + jsonKindName(j));
   ADListRead read;
   ADList& out = read.list;
   for (auto it = j.begin(); it != j.end(); ++it) {
@@ -119,7 +110,7 @@ ADListRead readADList(std::string_view text, const std::string& file) {
       // No behaviour reads the flags: a wrong one is kept at its default.
       if (!it.value().is_boolean()) {
         read.warnings.push_back(LoadError(file, pointer({key}), std::string("expected true or false, got ") +
-                                                                    typeName(it.value()) + "; the flag keeps its default")
+                                                                    jsonKindName(it.value()) + "; the flag keeps its default")
                                     .what());
         continue;
       }
@@ -136,7 +127,7 @@ ADListRead readADList(std::string_view text, const std::string& file) {
   if (!lists.is_array() || lists.size() != kADTypeCount) {
     throw LoadError(file, pointer({"按钮列表"}),
                     lists.is_array() ? "expected nine lists, found " + std::to_string(lists.size())
-                                     : std::string("expected an array of nine lists, got ") + typeName(lists));
+                                     : std::string("expected an array of nine lists, got ") + jsonKindName(lists));
   }
   for (std::size_t i = 0; i < kADTypeCount; ++i) out.按钮列表[i] = readList(lists[i], i, file, read.warnings);
   return read;

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "common/result.h"
-#include "engine/codec.h"
+#include "engine/reflect_fwd.h"
 
 namespace jr {
 

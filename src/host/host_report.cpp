@@ -1,6 +1,7 @@
 #include "host/host_report.h"
 
 #include "common/files.h"
+#include "common/utf8.h"
 
 #include <algorithm>
 #include <array>
@@ -13,8 +14,10 @@
 #include "engine/component.h"
 #include "engine/json.h"
 #include "engine/load_context.h"
+#include "engine/registry.h"
 #include "engine/scene_object.h"
 #include "engine/world.h"
+#include "host/json_kind.h"
 
 namespace jr {
 
@@ -30,31 +33,13 @@ constexpr std::array<std::string_view, 23> kMethodOrder{
     "CleanPackageData", "ShowADOnSetting", "KestuExit",      "Show233",      "ShowSanXing",  "ShowVideo",
     "SetEmail",         "SetMoreGame",     "SetPolicy",      "MoreGame",     "Policy"};
 
-// Bytes of the UTF-8 character at the start of `s`, or 0 when it does not start with one.
-std::size_t utf8Char(std::string_view s) {
-  const auto b = [&](std::size_t i) { return static_cast<unsigned char>(s[i]); };
-  const unsigned char c = b(0);
-  std::size_t n = 0;
-  unsigned char lo = 0x80, hi = 0xBF;
-  if (c < 0x80) return 1;
-  if (c >= 0xC2 && c <= 0xDF) n = 2;
-  else if (c >= 0xE0 && c <= 0xEF) n = 3, lo = c == 0xE0 ? 0xA0 : 0x80, hi = c == 0xED ? 0x9F : 0xBF;
-  else if (c >= 0xF0 && c <= 0xF4) n = 4, lo = c == 0xF0 ? 0x90 : 0x80, hi = c == 0xF4 ? 0x8F : 0xBF;
-  else return 0;
-  if (s.size() < n || b(1) < lo || b(1) > hi) return 0;
-  for (std::size_t i = 2; i < n; ++i) {
-    if (b(i) < 0x80 || b(i) > 0xBF) return 0;
-  }
-  return n;
-}
-
 // Text for a report line: valid UTF-8 (a byte that is not becomes U+FFFD), at most kMaxText bytes
 // cut between characters, the full size said when cut.
 std::string reportText(std::string_view s) {
   std::string out;
   std::size_t i = 0;
   while (i < s.size() && out.size() < kMaxText) {
-    const std::size_t n = utf8Char(s.substr(i));
+    const std::size_t n = utf8CharLength(s.substr(i));
     if (n) out.append(s.substr(i, n));
     else out += "\xEF\xBF\xBD";
     i += n ? n : 1;
@@ -64,17 +49,6 @@ std::string reportText(std::string_view s) {
 }
 
 double millis(double seconds) { return std::round(seconds * 1000.0) / 1000.0; }
-
-const char* typeName(const Json& j) {
-  switch (j.type()) {
-    case Json::value_t::null: return "null";
-    case Json::value_t::boolean: return "true or false";
-    case Json::value_t::string: return "a string";
-    case Json::value_t::array: return "an array";
-    case Json::value_t::object: return "an object";
-    default: return "a number";
-  }
-}
 
 // Reads the keys of one line; the first fault wins.
 struct LineReader {
@@ -92,7 +66,7 @@ struct LineReader {
   bool seconds(const char* key, double& out, bool required, bool signedOk = false) {
     const Json* v = find(key);
     if (!v) return !required || bad(key, "missing");
-    if (!v->is_number()) return bad(key, std::string("expected seconds (a number), got ") + typeName(*v));
+    if (!v->is_number()) return bad(key, std::string("expected seconds (a number), got ") + jsonKindName(*v));
     out = v->get<double>();
     if (!std::isfinite(out) || (!signedOk && out < 0)) return bad(key, "expected seconds of at least 0");
     return true;
@@ -110,16 +84,16 @@ struct LineReader {
   bool text(const char* key, std::string& out, bool required) {
     const Json* v = find(key);
     if (!v) return !required || bad(key, "missing");
-    if (!v->is_string()) return bad(key, std::string("expected a string, got ") + typeName(*v));
+    if (!v->is_string()) return bad(key, std::string("expected a string, got ") + jsonKindName(*v));
     out = v->get<std::string>();
     return true;
   }
   bool texts(const char* key, std::vector<std::string>& out, bool required) {
     const Json* v = find(key);
     if (!v) return !required || bad(key, "missing");
-    if (!v->is_array()) return bad(key, std::string("expected an array of strings, got ") + typeName(*v));
+    if (!v->is_array()) return bad(key, std::string("expected an array of strings, got ") + jsonKindName(*v));
     for (const Json& e : *v) {
-      if (!e.is_string()) return bad(key, std::string("expected an array of strings, got ") + typeName(e) + " in it");
+      if (!e.is_string()) return bad(key, std::string("expected an array of strings, got ") + jsonKindName(e) + " in it");
       out.push_back(e.get<std::string>());
     }
     return true;
@@ -209,7 +183,7 @@ Result<HostReportLine> parseReportLine(std::string_view text) {
     if (at.rfind("line 1, ", 0) == 0) at = at.substr(8);
     return fail((at.empty() ? "" : at + ": ") + e.problem());
   }
-  if (!j.is_object()) return fail(std::string("expected a JSON object, got ") + typeName(j));
+  if (!j.is_object()) return fail(std::string("expected a JSON object, got ") + jsonKindName(j));
   HostReportLine l;
   LineReader r{j, {}};
   std::string dir;

@@ -8,28 +8,18 @@
 #include "common/files.h"
 #include "engine/load_context.h"
 #include "engine/world.h"
+#include "host/json_kind.h"
 
 namespace jr {
 
 namespace {
-
-const char* typeName(const Json& j) {
-  switch (j.type()) {
-    case Json::value_t::null: return "null";
-    case Json::value_t::boolean: return "true or false";
-    case Json::value_t::string: return "a string";
-    case Json::value_t::array: return "an array";
-    case Json::value_t::object: return "an object";
-    default: return "a number";
-  }
-}
 
 struct Reader {
   const std::string& file;
   [[noreturn]] void fail(const std::string& at, const std::string& problem) const { throw LoadError(file, at, problem); }
 
   float seconds(const Json& j, const std::string& at) const {
-    if (!j.is_number()) fail(at, std::string("expected seconds (a number), got ") + typeName(j));
+    if (!j.is_number()) fail(at, std::string("expected seconds (a number), got ") + jsonKindName(j));
     const double v = j.get<double>();
     if (!std::isfinite(v) || v < 0) fail(at, "expected seconds of at least 0");
     return static_cast<float>(v);
@@ -42,11 +32,11 @@ struct Reader {
   }
   std::optional<std::string> answer(const Json& j, const std::string& at) const {
     if (j.is_null()) return std::nullopt;
-    if (!j.is_string()) fail(at, std::string("expected the answer string or null, got ") + typeName(j));
+    if (!j.is_string()) fail(at, std::string("expected the answer string or null, got ") + jsonKindName(j));
     return j.get<std::string>();
   }
   InterstitialPacing pacing(const Json& j, const std::string& at) const {
-    if (!j.is_object()) fail(at, std::string("expected an object, got ") + typeName(j));
+    if (!j.is_object()) fail(at, std::string("expected an object, got ") + jsonKindName(j));
     InterstitialPacing p;
     for (auto f = j.begin(); f != j.end(); ++f) {
       const std::string fat = at + "/" + f.key();
@@ -56,13 +46,13 @@ struct Reader {
       } else if (f.key() == "afterLevelStart") {
         p.afterLevelStart = seconds(v, fat);
       } else if (f.key() == "everyCall") {
-        if (!v.is_boolean()) fail(fat, std::string("expected true or false, got ") + typeName(v));
+        if (!v.is_boolean()) fail(fat, std::string("expected true or false, got ") + jsonKindName(v));
         p.everyCall = v.get<bool>();
       } else if (f.key() == "gameplayCalls") {
-        if (!v.is_array()) fail(fat, std::string("expected an array of method names, got ") + typeName(v));
+        if (!v.is_array()) fail(fat, std::string("expected an array of method names, got ") + jsonKindName(v));
         p.gameplayCalls.clear();
         for (std::size_t i = 0; i < v.size(); ++i) {
-          if (!v[i].is_string()) fail(fat + "/" + std::to_string(i), std::string("expected a method name, got ") + typeName(v[i]));
+          if (!v[i].is_string()) fail(fat + "/" + std::to_string(i), std::string("expected a method name, got ") + jsonKindName(v[i]));
           p.gameplayCalls.insert(v[i].get<std::string>());
         }
       } else {
@@ -99,7 +89,7 @@ std::string callText(const std::string& method, const std::vector<std::string>& 
 SimulatedHostConfig SimulatedHostConfig::parse(std::string_view text, const std::string& fileName) {
   const Json j = parseJsonText(text, fileName);
   const Reader r{fileName};
-  if (!j.is_object()) r.fail("/", std::string("expected an object, got ") + typeName(j));
+  if (!j.is_object()) r.fail("/", std::string("expected an object, got ") + jsonKindName(j));
   SimulatedHostConfig c;
   bool haveMethods = false;
   for (auto it = j.begin(); it != j.end(); ++it) {
@@ -107,7 +97,7 @@ SimulatedHostConfig SimulatedHostConfig::parse(std::string_view text, const std:
     const Json& v = it.value();
     const std::string at = "/" + key;
     if (key == "methods") {
-      if (!v.is_object()) r.fail(at, std::string("expected an object of method names, got ") + typeName(v));
+      if (!v.is_object()) r.fail(at, std::string("expected an object of method names, got ") + jsonKindName(v));
       haveMethods = true;
       for (auto m = v.begin(); m != v.end(); ++m) {
         const std::string mat = at + "/" + m.key();
@@ -130,13 +120,13 @@ SimulatedHostConfig SimulatedHostConfig::parse(std::string_view text, const std:
     } else if (key == "answerDelay") {
       c.answerDelay = r.seconds(v, at);
     } else if (key == "video") {
-      if (!v.is_object()) r.fail(at, std::string("expected {\"seconds\": ..., \"rewards\": ...}, got ") + typeName(v));
+      if (!v.is_object()) r.fail(at, std::string("expected {\"seconds\": ..., \"rewards\": ...}, got ") + jsonKindName(v));
       for (auto f = v.begin(); f != v.end(); ++f) {
         const std::string fat = at + "/" + f.key();
         if (f.key() == "seconds") {
           c.videoSeconds = r.seconds(f.value(), fat);
         } else if (f.key() == "rewards") {
-          if (!f.value().is_boolean()) r.fail(fat, std::string("expected true or false, got ") + typeName(f.value()));
+          if (!f.value().is_boolean()) r.fail(fat, std::string("expected true or false, got ") + jsonKindName(f.value()));
           c.videoRewards = f.value().get<bool>();
         } else {
           r.fail(fat, "unknown key (known: seconds, rewards)");
@@ -147,7 +137,7 @@ SimulatedHostConfig SimulatedHostConfig::parse(std::string_view text, const std:
     } else if (key == "overlays") {
       // How the desktop front-end shows the host's screens; read and checked by the window, which
       // reports a wrong value. Only a card's length matters here (for the host report).
-      if (!v.is_object()) r.fail(at, std::string("expected an object, got ") + typeName(v));
+      if (!v.is_object()) r.fail(at, std::string("expected an object, got ") + jsonKindName(v));
       const auto seconds = v.find("interstitialSeconds");
       if (seconds != v.end() && seconds->is_number() && std::isfinite(seconds->get<double>()) && seconds->get<double>() >= 0) {
         c.cardSeconds = static_cast<float>(seconds->get<double>());

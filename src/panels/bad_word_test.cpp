@@ -3,6 +3,7 @@
 #include <bitset>
 #include <cstdint>
 
+#include "engine/world.h"
 #include "host/qv_kuozhan.h"
 
 namespace jr {

@@ -22,13 +22,13 @@
 #include <string>
 #include <vector>
 
-#include "engine/registry.h"
-#include "engine/ui/button.h"
+#include "engine/component.h"
 #include "engine/ui/image.h"
-#include "engine/ui/text.h"
-#include "engine/world.h"
 
 namespace jr {
+
+class Button;
+class Text;
 
 class QV_PausePanelManager : public Component {
  public:
@@ -132,6 +132,8 @@ class QV_PausePanelManager : public Component {
   static void reflect(KindBuilder<QV_PausePanelManager>& k);
 
  private:
+  // Puts `text` on the tip panel and shows it.
+  void showOnTipPanel(const std::string& text);
   void onOk();
   void onContinue();
   Button* tipButton() const;

@@ -1,6 +1,7 @@
 #include "player/click_event.h"
 
 #include "engine/input.h"
+#include "engine/registry.h"
 #include "engine/render.h"
 #include "engine/world.h"
 #include "player/camera_controller.h"

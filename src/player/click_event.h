@@ -10,7 +10,6 @@
 // takes over with its next movement.
 
 #include "engine/component.h"
-#include "engine/registry.h"
 
 namespace jr {
 

@@ -16,7 +16,7 @@
 #include "common/event.h"
 #include "common/math.h"
 #include "engine/component.h"
-#include "engine/registry.h"
+#include "engine/layout_rect.h"
 
 namespace jr {
 

@@ -9,15 +9,12 @@
 
 #include "android/jni_host_bridge.h"
 #include "engine/audio.h"
+#include "engine/engine_kinds.h"
 #include "engine/input.h"
 #include "engine/render.h"
 #include "engine/store.h"
 #include "java_test_support.h"
 #include "support/test_world.h"
-
-namespace jr {
-void register_engine_kinds(Registry& registry);
-}
 
 namespace jr::android {
 namespace {
@@ -110,7 +107,7 @@ TEST_F(ActivityTest, EventsFromAJavaThreadAreAppliedOnTheMainThreadInTheNextFram
 TEST_F(ActivityTest, APausedGameRunsNoFrameAndGoesOnFromWhereItHeld) {
   ActivityRoute route(activity);
   auto* music = world().createObject("Music").addComponent<AudioSource>();
-  music->clip = std::make_shared<const AudioClip>("theme", 60.f, "");
+  music->clip = AudioClipRef::make("theme", 60.f, "");
   music->play();
   world().store().setInt("EnteredLevel", 3);
   world().runFrames(10, 0.02f);

@@ -18,11 +18,8 @@
 #include "engine/render.h"
 #include "engine/ui/image.h"
 #include "engine/ui/ui.h"
+#include "game/game_kinds.h"
 #include "support/test_world.h"
-
-namespace jr {
-void registerGameKinds(Registry& registry);
-}
 
 namespace jr::desktop {
 namespace {

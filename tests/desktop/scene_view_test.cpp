@@ -5,11 +5,8 @@
 
 #include "desktop/scene_view.h"
 #include "engine/render.h"
+#include "game/game_kinds.h"
 #include "support/test_world.h"
-
-namespace jr {
-void registerGameKinds(Registry& registry);
-}
 
 namespace jr::desktop {
 namespace {

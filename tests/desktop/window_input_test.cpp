@@ -16,15 +16,12 @@
 #include "engine/render.h"
 #include "engine/script.h"
 #include "engine/ui/ui.h"
-#include "flow/game_statics.h"
+#include "game/game_kinds.h"
+#include "game/game_statics.h"
 #include "headless.h"
 #include "host/simulated_host.h"
 #include "player/player_controller.h"
 #include "support/test_world.h"
-
-namespace jr {
-void registerGameKinds(Registry& registry);
-}
 
 namespace jr::desktop {
 namespace {

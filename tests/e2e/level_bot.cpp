@@ -5,8 +5,8 @@
 
 #include "engine/input.h"
 #include "engine/physics/collider.h"
-#include "flow/scene_checks_content.h"
-#include "flow/scene_geometry.h"
+#include "game/scene_checks_content.h"
+#include "game/scene_geometry.h"
 #include "level/dead_script.h"
 #include "level/rolling.h"
 #include "player/player_controller.h"

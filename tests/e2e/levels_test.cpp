@@ -21,8 +21,8 @@
 #include "engine/ui/ui.h"
 #include "flow/level_manager.h"
 #include "level/belt.h"
-#include "level/save_script.h"
 #include "player/player_controller.h"
+#include "player/save_script.h"
 #include "support/test_world.h"
 
 namespace jr::e2e {

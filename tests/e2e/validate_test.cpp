@@ -13,12 +13,9 @@
 #include "e2e/playthrough.h"
 #include "engine/render.h"
 #include "engine/scene_checks.h"
+#include "game/game_kinds.h"
+#include "game/scene_checks.h"
 #include "support/test_world.h"
-
-namespace jr {
-void registerGameKinds(Registry& registry);
-void addGameSceneChecks(SceneValidator& validator);
-}  // namespace jr
 
 namespace jr::e2e {
 namespace {

@@ -5,12 +5,12 @@
 
 #include "engine/input.h"
 #include "engine/render.h"
-#include "flow/game_statics.h"
 #include "flow/level_manager.h"
+#include "game/game_kinds.h"
+#include "game/game_statics.h"
 #include "support/test_world.h"
 
 namespace jr {
-void registerGameKinds(Registry& registry);
 
 namespace {
 

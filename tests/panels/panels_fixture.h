@@ -14,11 +14,10 @@
 #include "engine/host_bridge.h"
 #include "engine/ui/ui.h"
 #include "engine/world.h"
+#include "game/game_kinds.h"
 #include "support/test_world.h"
 
 namespace jr {
-
-void registerGameKinds(Registry& registry);  // generated from the folders that are built
 
 namespace test {
 

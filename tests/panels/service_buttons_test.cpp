@@ -11,9 +11,8 @@
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "panels/email_manager.h"
-#include "panels/more_game_manager.h"
 #include "panels/play_video_icon.h"
-#include "panels/policy_manager.h"
+#include "panels/service_button.h"
 #include "panels_fixture.h"
 
 namespace jr {

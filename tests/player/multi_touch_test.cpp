@@ -9,14 +9,14 @@
 #include "engine/input.h"
 #include "engine/render.h"
 #include "engine/ui/ui.h"
-#include "flow/game_statics.h"
+#include "game/game_kinds.h"
+#include "game/game_statics.h"
 #include "player/click_event.h"
 #include "player/joystick_area_demo.h"
 #include "player/player_controller.h"
 #include "support/test_world.h"
 
 namespace jr {
-void registerGameKinds(Registry& registry);
 
 namespace {
 

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "engine/codec.h"
+#include "engine/component.h"
 #include "engine/ui/graphic.h"
 
 namespace jr {
@@ -22,18 +22,6 @@ class Image : public Graphic {
   bool preserveAspect = false;  ///< draw the sprite without stretching it (default false)
 
   static void reflect(KindBuilder<Image>& k);
-};
-
-/// A sprite field in a scene file: its name, or null for none.
-template <>
-struct Codec<Sprite> {
-  static void load(Sprite& v, const Json& j, LoadContext& ctx) {
-    v = {};
-    if (j.is_null()) return;
-    if (!j.is_string()) detail::expected(ctx, "a sprite name or null", j);
-    v.name = j.get<std::string>();
-  }
-  static Json save(const Sprite& v, SaveContext&) { return v.empty() ? Json() : Json(v.name); }
 };
 
 }  // namespace jr

@@ -10,7 +10,6 @@
 #include <cstdint>
 
 #include "engine/component.h"
-#include "engine/registry.h"
 
 namespace jr {
 

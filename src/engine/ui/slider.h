@@ -13,7 +13,7 @@
 #include <string_view>
 
 #include "common/event.h"
-#include "engine/codec.h"
+#include "engine/component.h"
 #include "engine/layout_rect.h"
 #include "engine/ui/selectable.h"
 

@@ -4,6 +4,7 @@
 #include <unordered_map>
 
 #include "engine/input.h"
+#include "engine/registry.h"
 #include "engine/render.h"
 #include "engine/scene_object.h"
 #include "engine/ui/canvas.h"

@@ -1,5 +1,7 @@
 // Registers the UI component kinds; the programs call it through registerGameKinds.
 
+#include "engine/ui/ui_kinds.h"
+
 #include "engine/registry.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"

@@ -1,6 +1,7 @@
 #include <cmath>
 
 #include "engine/input.h"
+#include "engine/registry.h"
 #include "engine/scene_object.h"
 #include "engine/ui/button.h"
 #include "engine/ui/slider.h"
