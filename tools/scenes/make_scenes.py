@@ -581,10 +581,11 @@ def revive_panel():
 def info_panel(name, words, side=1):
     """A world-anchored info panel; it hangs beside its sign on the side away from the path (`side`
     1: the sign stands right of the path, -1: left), so it covers the sign's surroundings, not the
-    route."""
+    route; near the screen's edge it slides back inside so that its text is never cut."""
     pivot = (0.0, 0.5) if side > 0 else (1.0, 0.5)
     return obj(name, rect=rect((0, 0), (340, 60), pivot=pivot), active=False, components=[
-        comp("Image", color=[0, 0, 0, 0.5], raycastTarget=False)], children=[text("Text", words, font=26, full=True)])
+        comp("Image", color=[0, 0, 0, 0.5], raycastTarget=False), comp("KeepInsideParent")],
+        children=[text("Text", words, font=26, full=True)])
 
 
 def level_scene(label, layout, infos, success, hints=None, spawn=(0, 0.05, 0)):

@@ -7,6 +7,7 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/dropdown.h"
 #include "engine/ui/image.h"
+#include "engine/ui/keep_inside_parent.h"
 #include "engine/ui/slider.h"
 #include "engine/ui/text.h"
 #include "engine/ui/toggle.h"
@@ -23,6 +24,7 @@ void register_engine_ui_kinds(Registry& registry) {
   registry.add<Toggle>("Toggle");
   registry.add<Slider>("Slider");
   registry.add<Dropdown>("Dropdown");
+  registry.add<KeepInsideParent>("KeepInsideParent");
 }
 
 }  // namespace jr

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/ui/keep_inside_parent.h"
 #include "ui_fixture.h"
 
 namespace jr {
@@ -201,6 +202,38 @@ TEST_F(UiLayoutTest, ObjectsWithoutARectangleAreNotPartOfTheUi) {
   ui().update();
   EXPECT_EQ(ui().raycast({640, 360}), nullptr);
   EXPECT_EQ(below.transform().position(), (Vector3{5, 5, 0})) << "not laid out";
+}
+
+TEST_F(UiLayoutTest, AnElementKeptInsideItsParentMovesTheLeastThatBringsItBackWhole) {
+  struct Case {
+    const char* what;
+    RectLayout parent;       // on a 1280 x 720 canvas
+    Vector2 pivot, placed;   // the element: 340 x 60 unless wider, centre anchors
+    float width;
+    Vector2 kept;
+  };
+  const RectLayout centred{{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {}, {1280, 720}};
+  const RectLayout stretched{{0, 0}, {1, 1}, {0.5f, 0.5f}, {}, {-280, -120}};  // 1000 x 600
+  const Case cases[] = {
+      {"inside stays", centred, {0, 0.5f}, {100, 50}, 340, {100, 50}},
+      {"past the right edge", centred, {0, 0.5f}, {500, 0}, 340, {300, 0}},
+      {"past the left edge, pivot right", centred, {1, 0.5f}, {-600, 0}, 340, {-300, 0}},
+      {"below the bottom", centred, {0.5f, 0.5f}, {0, -400}, 340, {0, -330}},
+      {"wider than the parent: x left alone", centred, {0.5f, 0.5f}, {900, 400}, 1400, {900, 330}},
+      {"a stretched parent's size", stretched, {0, 0.5f}, {400, 0}, 340, {160, 0}},
+  };
+  SceneObject& canvas = test::makeCanvas(world(), "Canvas");
+  for (const Case& c : cases) {
+    SceneObject& parent = test::makeElement(world(), canvas, std::string("Parent ") + c.what, c.parent, false);
+    SceneObject& panel = test::makeElement(world(), parent, c.what, {{0.5f, 0.5f}, {0.5f, 0.5f}, c.pivot, c.placed, {c.width, 60}});
+    panel.addComponent<KeepInsideParent>();
+  }
+  world().frame(0.02f);
+  for (const Case& c : cases) {
+    const LayoutRect* rect = world().find(std::string("Canvas/Parent ") + c.what + "/" + c.what)->rect();
+    EXPECT_NEAR(rect->anchoredPosition.x, c.kept.x, 1e-3f) << c.what;
+    EXPECT_NEAR(rect->anchoredPosition.y, c.kept.y, 1e-3f) << c.what;
+  }
 }
 
 }  // namespace
