@@ -2,19 +2,25 @@
 
 #include <charconv>
 #include <cstdio>
-#include <fstream>
-#include <sstream>
 
+#include "common/files.h"
 #include "engine/input.h"
+#include "engine/log.h"
 #include "engine/registry.h"
 #include "engine/render.h"
 #include "engine/script.h"
 #include "engine/world.h"
+#include "game/game_kinds.h"
+#include "host/host_report.h"
+#include "host/host_report_summary.h"
 #include "host/simulated_host.h"
 
 namespace jr {
 
-void registerGameKinds(Registry& registry);  // generated from the folders that are built
+void printLine(std::FILE* to, std::string_view text) {
+  const std::string line = oneLine(text) + "\n";
+  std::fwrite(line.data(), 1, line.size(), to);
+}
 
 namespace {
 template <class T>
@@ -27,7 +33,7 @@ bool parseNumber(const std::string& s, T& out) {
 std::string usage() {
   return "usage: jumprun [--headless] [--frames N] [--script FILE] [--data-dir DIR] [--seed N]\n"
          "               [--assets DIR] [--frame-time SECONDS] [--host FILE | --no-host] [--screenshot FILE]\n"
-         "               [--record FILE]\n";
+         "               [--record FILE] [--host-report FILE]\n";
 }
 
 std::optional<Options> parseOptions(int argc, char** argv, std::string& error) {
@@ -81,6 +87,8 @@ std::optional<Options> parseOptions(int argc, char** argv, std::string& error) {
       if (!value(o.screenshot)) return std::nullopt;
     } else if (a == "--record") {
       if (!value(o.record)) return std::nullopt;
+    } else if (a == "--host-report") {
+      if (!value(o.hostReport)) return std::nullopt;
     } else {
       error = "unknown option \"" + a + "\"";
       return std::nullopt;
@@ -116,20 +124,27 @@ int startSession(const Options& options, GameSession& session) {
     installSimulatedHost(world, session.hostFile);
   }
 
+  // The host report watches from the first scene on, whatever host (or none) the world has.
+  if (!options.hostReport.empty()) {
+    session.hostReport = options.hostReport;
+    if (Result<> opened = world.system<HostReport>().writeTo(session.hostReport); !opened) {
+      std::fprintf(stderr, "jumprun: cannot write the host report: %s\n", opened.error().c_str());
+      return 2;
+    }
+  }
+
   session.commands.addEngineCommands(session.quit);
   addInputCommands(session.commands);
   addSimulatedHostCommands(session.commands);
   if (!options.script.empty()) {
-    std::ifstream in(options.script, std::ios::binary);
-    if (!in) {
-      std::fprintf(stderr, "jumprun: cannot read the script %s\n", options.script.c_str());
+    const Result<std::string> text = readRegularFile(options.script);
+    if (!text) {
+      printLine(stderr, "jumprun: cannot read the script " + options.script + ": " + text.error());
       return 2;
     }
-    std::stringstream ss;
-    ss << in.rdbuf();
-    ScriptParseResult parsed = parseScript(ss.str(), options.script, session.commands);
+    ScriptParseResult parsed = parseScript(*text, options.script, session.commands);
     if (!parsed.ok()) {
-      std::fprintf(stderr, "jumprun: script refused: %s\n", parsed.error.c_str());
+      printLine(stderr, "jumprun: script refused: " + parsed.error);
       return 2;
     }
     session.player = std::make_unique<ScriptPlayer>(session.commands, std::move(parsed.events));
@@ -159,7 +174,25 @@ int runHeadless(const Options& options) {
       break;
     }
   }
-  return 0;
+  return endSession(session, 0);
+}
+
+int endSession(GameSession& session, int code) {
+  HostReport* report = session.world ? session.world->findSystem<HostReport>() : nullptr;
+  if (!report) return code;
+  if (Result<> finished = report->finish(); !finished) {
+    std::fprintf(stderr, "jumprun: the host report is incomplete: %s\n", finished.error().c_str());
+    code = 1;
+  }
+  HostReportSummary summary;
+  summary.add(report->lines());
+  std::fputs(summary.table().c_str(), stdout);
+  std::fflush(stdout);
+  if (Result<> written = writeReportCompanions(report->lines(), session.hostReport); !written) {
+    std::fprintf(stderr, "jumprun: %s\n", written.error().c_str());
+    code = 1;
+  }
+  return code;
 }
 
 }  // namespace jr

@@ -2,10 +2,12 @@
 // The program's options and the headless run, shared by the programs that play the game.
 
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "engine/registry.h"
 #include "engine/script.h"
@@ -25,8 +27,12 @@ struct Options {
   std::string record;         ///< --record FILE: the window session's input as a script (window only)
   std::string host;           ///< --host FILE
   bool noHost = false;        ///< --no-host
+  std::string hostReport;     ///< --host-report FILE: every host call and message of the run
   bool help = false;
 };
+
+/// Writes `text` to `to` as one line (control characters escaped, as the log writes them).
+void printLine(std::FILE* to, std::string_view text);
 
 /// Parses argv; on a bad option returns nullopt and sets `error`.
 std::optional<Options> parseOptions(int argc, char** argv, std::string& error);
@@ -43,11 +49,17 @@ struct GameSession {
   ScriptCommands commands;
   std::unique_ptr<ScriptPlayer> player;  // when --script was given
   std::filesystem::path hostFile;        // empty with --no-host
+  std::filesystem::path hostReport;      // --host-report FILE, when given
 };
 
 /// Fills `session` as described above; 0 on success, else the process exit code (the reason is
 /// written to standard error).
 int startSession(const Options& options, GameSession& session);
+
+/// Ends what startSession began once the run is over: with --host-report, finishes the report,
+/// prints its summary on standard output and writes the summary table and the timeline beside it.
+/// Returns the process exit code: `code`, or 1 when the report could not be written.
+int endSession(GameSession& session, int code);
 
 /// Runs the game without a window; returns the process exit code.
 int runHeadless(const Options& options);

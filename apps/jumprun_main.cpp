@@ -3,12 +3,15 @@
 
 #include <cstdio>
 
+#include "common/files.h"
 #include "headless.h"
 #ifdef JR_HAVE_DESKTOP
 #include "window_main.h"
 #endif
 
 int main(int argc, char** argv) {
+  // A file-size limit makes a write fail with an error the game reports, not a signal.
+  jr::reportFileSizeLimitAsWriteError();
   std::string error;
   auto options = jr::parseOptions(argc, argv, error);
   if (!options) {

@@ -7,23 +7,23 @@
 //
 // SCENE is a scene file (a path, or a path inside the asset folder); OBJECT is the object's path
 // in the scene ("Canvas/LevelPanel"). attach and run write the scene back in place; fields left at
-// their defaults are not written, everything else keeps its meaning.
+// their defaults are not written, everything else keeps its meaning. The new text goes to a
+// temporary file beside the scene, which replaces it once written and synced: when anything fails
+// (a full disk, a size limit) the scene stays as it was, and the tool says why and exits 1.
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
+#include "common/files.h"
+#include "engine/log.h"
 #include "engine/registry.h"
 #include "engine/render.h"
 #include "engine/scene_checks.h"
 #include "engine/world.h"
-
-namespace jr {
-void registerGameKinds(Registry& registry);
-void addGameSceneChecks(SceneValidator& validator);
-}
+#include "game/game_kinds.h"
+#include "game/scene_checks.h"
 
 namespace {
 
@@ -35,6 +35,12 @@ int usage() {
       "options: --assets DIR\n",
       stderr);
   return 2;
+}
+
+// One line on standard error, control characters escaped as the log writes them.
+void say(const std::string& text) {
+  const std::string line = jr::oneLine(text) + "\n";
+  std::fwrite(line.data(), 1, line.size(), stderr);
 }
 
 std::filesystem::path locate(const std::filesystem::path& assets, const std::string& scene) {
@@ -51,7 +57,7 @@ int editScene(jr::World& world, const std::filesystem::path& file, const std::st
     original = jr::World::readJson(file, file.string());
     built = world.buildFile(original, file.string(), false);
   } catch (const jr::LoadError& e) {
-    std::fprintf(stderr, "jumprun-scene: %s\n", e.what());
+    say(std::string("jumprun-scene: ") + e.what());
     return 1;
   }
   world.adopt(built);
@@ -59,28 +65,24 @@ int editScene(jr::World& world, const std::filesystem::path& file, const std::st
   jr::ObjectResolver resolver(roots);
   jr::SceneObject* target = resolver.find(objectPath);
   if (!target) {
-    std::fprintf(stderr, "jumprun-scene: %s: no object \"%s\"\n", file.string().c_str(), objectPath.c_str());
+    say("jumprun-scene: " + file.string() + ": no object \"" + objectPath + "\"");
     return 1;
   }
   if (!edit(*target)) return 1;
   jr::Json out = world.saveObjects(world.rootsOf(world.activeScene().id));
   if (original.contains("settings")) out["settings"] = original["settings"];
-  const auto tmp = file.string() + ".tmp";
-  {
-    std::ofstream os(tmp, std::ios::binary);
-    os << jr::dumpForDesigners(out);
-    if (!os) {
-      std::fprintf(stderr, "jumprun-scene: cannot write %s\n", tmp.c_str());
-      return 1;
-    }
+  if (const jr::Result<> written = jr::writeFileSafely(file, jr::dumpForDesigners(out)); !written) {
+    say("jumprun-scene: " + written.error() + "; the scene is unchanged");
+    return 1;
   }
-  std::filesystem::rename(tmp, file);
   return 0;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  // A file-size limit makes the write fail with an error the tool reports, not a signal.
+  jr::reportFileSizeLimitAsWriteError();
   std::vector<std::string> args;
   std::filesystem::path assets = JR_DEFAULT_ASSET_DIR;
   for (int i = 1; i < argc; ++i) {
@@ -111,7 +113,7 @@ int main(int argc, char** argv) {
     jr::SceneValidator validator;
     jr::addGameSceneChecks(validator);
     const std::vector<jr::SceneProblem> problems = validator.validate(world, files);
-    for (const auto& p : problems) std::printf("%s\n", p.text().c_str());
+    for (const auto& p : problems) std::printf("%s\n", jr::oneLine(p.text()).c_str());
     std::printf("%zu scene(s) checked, %zu problem(s)\n", files.size(), problems.size());
     return problems.empty() ? 0 : 1;
   }
@@ -127,12 +129,12 @@ int main(int argc, char** argv) {
     return editScene(world, locate(assets, args[1]), args[2], [&](jr::SceneObject& o) {
       jr::Component* c = o.getComponent(args[3]);
       if (!c) {
-        std::fprintf(stderr, "jumprun-scene: \"%s\" has no %s\n", args[2].c_str(), args[3].c_str());
+        say("jumprun-scene: \"" + args[2] + "\" has no " + args[3]);
         return false;
       }
       const jr::CommandInfo* cmd = c->kind().findCommand(args[4]);
       if (!cmd) {
-        std::fprintf(stderr, "jumprun-scene: %s has no authoring command \"%s\"\n", args[3].c_str(), args[4].c_str());
+        say("jumprun-scene: " + args[3] + " has no authoring command \"" + args[4] + "\"");
         return false;
       }
       cmd->run(*c);

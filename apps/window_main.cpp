@@ -27,6 +27,12 @@ std::function<bool(bool)> videoEnder(Host* host) {
   return {};
 }
 
+// Lets the window put up a card for every interstitial the simulator shows.
+std::function<void(std::function<void(const std::string&)>)> interstitialLink(SimulatedHost* host) {
+  if (!host) return {};
+  return [host](std::function<void(const std::string&)> show) { host->onInterstitial = std::move(show); };
+}
+
 std::string settingsComment(const Options& o) {
   std::ostringstream s;
   s << "jumprun session; replay: jumprun --headless --script THIS_FILE --frame-time " << o.frameTime << " --seed "
@@ -43,13 +49,13 @@ std::string settingsComment(const Options& o) {
 int runWindow(const Options& options) {
   const double started = desktop::steadySeconds();
   // The window first: without a display this one line is all the program says.
-  std::string error;
-  std::unique_ptr<desktop::DesktopGame> game = desktop::DesktopGame::open({}, error);
-  if (!game) {
+  Result<std::unique_ptr<desktop::DesktopGame>> opened = desktop::DesktopGame::open({});
+  if (!opened) {
     std::fprintf(stderr, "jumprun: cannot open the game window: %s; run with --headless to play without a window\n",
-                 error.c_str());
+                 opened.error().c_str());
     return 1;
   }
+  std::unique_ptr<desktop::DesktopGame> game = std::move(*opened);
 
   GameSession session;
   if (int code = startSession(options, session)) return code;
@@ -67,17 +73,20 @@ int runWindow(const Options& options) {
   run.hostFile = hostFile;
   run.hostOverlays = !options.noHost;
   run.startedAt = started;
-  run.endVideo = videoEnder(dynamic_cast<SimulatedHost*>(&world->host()));
+  auto* simulator = dynamic_cast<SimulatedHost*>(&world->host());
+  run.endVideo = videoEnder(simulator);
+  run.connectInterstitials = interstitialLink(simulator);
   std::fprintf(stderr, "jumprun: %s\n", game->description().c_str());
-  const desktop::DesktopRunResult result = game->run(*world, session.commands, session.player.get(), session.quit, run);
-  if (result.exitCode != 0) {
-    std::fprintf(stderr, "jumprun: %s\n", result.error.c_str());
-    return result.exitCode;
+  const Result<desktop::DesktopRunResult> ran = game->run(*world, session.commands, session.player.get(), session.quit, run);
+  if (!ran) {
+    printLine(stderr, "jumprun: " + ran.error());
+    return endSession(session, 1);
   }
+  const desktop::DesktopRunResult& result = *ran;
   std::fprintf(stderr,
                "jumprun: %d frames; first frame shown %.0f ms after start; frames took %.2f ms on average; memory %.0f MB\n",
                result.framesRun, result.firstFrameMs, result.averageFrameMs, result.residentMB);
-  return 0;
+  return endSession(session, 0);
 }
 
 }  // namespace jr

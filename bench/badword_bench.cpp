@@ -17,11 +17,10 @@
 
 #include "engine/registry.h"
 #include "engine/world.h"
+#include "game/game_kinds.h"
 #include "panels/bad_word_test.h"
 
 namespace jr {
-
-void registerGameKinds(Registry& registry);
 
 namespace {
 

@@ -17,13 +17,10 @@
 #include "desktop/desktop_game.h"
 #include "desktop/frame_stats.h"
 #include "engine/registry.h"
-#include "engine/scene_object.h"
 #include "engine/render.h"
+#include "engine/scene_object.h"
 #include "engine/world.h"
-
-namespace jr {
-void registerGameKinds(Registry& registry);
-}
+#include "game/game_kinds.h"
 
 namespace {
 
@@ -46,10 +43,12 @@ struct Session {
 };
 
 std::unique_ptr<desktop::DesktopGame> openGame(benchmark::State& state) {
-  std::string error;
-  auto game = desktop::DesktopGame::open({}, error);
-  if (!game) state.SkipWithError(("no window: " + error + " (run under tests/desktop/with_xvfb.sh)").c_str());
-  return game;
+  Result<std::unique_ptr<desktop::DesktopGame>> game = desktop::DesktopGame::open({});
+  if (!game) {
+    state.SkipWithError(("no window: " + game.error() + " (run under tests/desktop/with_xvfb.sh)").c_str());
+    return nullptr;
+  }
+  return std::move(*game);
 }
 
 void BM_Level1Frame(benchmark::State& state) {

@@ -1,8 +1,11 @@
 // The whole game headless: the playthrough script of the e2e tests (launch to the tutorial's
-// finish, about 83 s of game time) and the load of every shipped scene.
+// finish, about 113 s of game time) and the load of every shipped scene.
 //
-// Goals: the playthrough simulates at least 500 s of game time per second of wall time (the
-// counter game_s_per_wall_s); loading any shipped scene takes under 10 ms.
+// Goals: the playthrough simulates at least 1,000 s of game time per second of wall time (the
+// counter game_s_per_wall_s); loading any shipped scene takes under 10 ms; playing it with the
+// host report written (--host-report: the report file as the run goes, then its summary table
+// and timeline) takes under 5 % more than without (BM_WholeGamePlaythroughWithHostReport against
+// BM_WholeGamePlaythrough).
 
 #include <benchmark/benchmark.h>
 
@@ -11,6 +14,8 @@
 #include <filesystem>
 
 #include "e2e/playthrough.h"
+#include "host/host_report.h"
+#include "host/host_report_summary.h"
 
 namespace {
 
@@ -24,15 +29,22 @@ std::filesystem::path freshDataDir() {
   return dir;
 }
 
-void BM_WholeGamePlaythrough(benchmark::State& state) {
+/// The playthrough; with `report`, as `jumprun --host-report` plays it: the report written to a
+/// file as the run goes, finished, and its summary table and timeline written beside it.
+void playthrough(benchmark::State& state, bool report) {
   double gameSeconds = 0;
   for (auto _ : state) {
     state.PauseTiming();
     const auto data = freshDataDir();
     auto game = std::make_unique<jr::e2e::Playthrough>(kAssets, data);
     state.ResumeTiming();
+    if (report && !game->world().system<jr::HostReport>().writeTo(data / "run.jsonl")) state.SkipWithError("no report file");
     const std::string error = game->run(kScript);
     if (!error.empty()) state.SkipWithError(error.c_str());
+    if (report) {
+      jr::HostReport& r = game->world().system<jr::HostReport>();
+      if (!r.finish() || !jr::writeReportCompanions(r.lines(), data / "run.jsonl")) state.SkipWithError("report not written");
+    }
     gameSeconds += game->world().time().unscaledTime();
     state.PauseTiming();
     game.reset();
@@ -41,7 +53,12 @@ void BM_WholeGamePlaythrough(benchmark::State& state) {
   }
   state.counters["game_s_per_wall_s"] = benchmark::Counter(gameSeconds, benchmark::Counter::kIsRate);
 }
+
+void BM_WholeGamePlaythrough(benchmark::State& state) { playthrough(state, false); }
 BENCHMARK(BM_WholeGamePlaythrough)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_WholeGamePlaythroughWithHostReport(benchmark::State& state) { playthrough(state, true); }
+BENCHMARK(BM_WholeGamePlaythroughWithHostReport)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 /// Loading build index N: the scene switch at the start of the next frame, with its creation and
 /// first-frame hooks (one frame of 1/60 s).

@@ -15,13 +15,12 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "engine/ui/toggle.h"
+#include "engine/ui/ui_kinds.h"
 #include "engine/world.h"
 #include "host/host_kinds.h"
 #include "host/show_ad_manager.h"
 
 namespace jr {
-
-void register_engine_ui_kinds(Registry& registry);
 
 namespace {
 

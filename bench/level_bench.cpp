@@ -17,8 +17,10 @@
 
 #include "bench_course.h"
 #include "engine/animator.h"
+#include "engine/audio.h"
 #include "engine/physics/character_controller.h"
 #include "engine/physics/collider.h"
+#include "engine/physics/physics_world.h"
 #include "engine/registry.h"
 #include "engine/render.h"
 #include "engine/ui/button.h"
@@ -26,17 +28,16 @@
 #include "engine/ui/text.h"
 #include "engine/world.h"
 #include "flow/level_manager.h"
+#include "game/game_kinds.h"
 #include "level/belt.h"
 #include "level/dead_script.h"
 #include "level/move_trap.h"
 #include "level/rolling.h"
-#include "level/save_script.h"
 #include "player/camera_controller.h"
 #include "player/player_controller.h"
+#include "player/save_script.h"
 
 namespace jr {
-
-void registerGameKinds(Registry& registry);
 
 namespace {
 

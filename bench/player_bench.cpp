@@ -15,13 +15,12 @@
 #include "engine/registry.h"
 #include "engine/render.h"
 #include "engine/world.h"
+#include "game/game_kinds.h"
 #include "level/move_trap.h"
 #include "player/camera_controller.h"
 #include "player/player_controller.h"
 
 namespace jr {
-
-void registerGameKinds(Registry& registry);
 
 namespace {
 

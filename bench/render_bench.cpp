@@ -11,14 +11,11 @@
 #include <memory>
 #include <vector>
 
+#include "engine/engine_kinds.h"
 #include "engine/registry.h"
 #include "engine/render.h"
 #include "engine/scene_object.h"
 #include "engine/world.h"
-
-namespace jr {
-void register_engine_kinds(Registry& registry);
-}  // namespace jr
 
 namespace {
 

@@ -1,5 +1,8 @@
 // Speed of UI pointer dispatch over a UI of 2,000 elements. Goal: under 50 µs per pointer event
-// (a press or a release: the hit test and the delivery of its events).
+// (a press or a release: the hit test and the delivery of its events). And ten fingers at once
+// over the shipped level 1's UI (BM_Level1TenPointers...): goal under 20 µs for one frame's
+// pointer stage (the frame's layout pass and the dispatch of all ten pointers, with the game's
+// handlers: the joystick steering the player, the camera area turning the rig, the jump button).
 //
 // The UI: one canvas scaling with the screen, 40 panels in a grid, each with 25 buttons and their
 // 25 labels, plus a screen-covering drag area as the canvas's first child: 2,041 elements below
@@ -10,9 +13,12 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <memory>
+#include <vector>
 #include <string>
 
+#include "engine/engine_kinds.h"
 #include "engine/input.h"
 #include "engine/registry.h"
 #include "engine/render.h"
@@ -22,12 +28,10 @@
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui.h"
+#include "engine/ui/ui_kinds.h"
 #include "engine/world.h"
-
-namespace jr {
-void register_engine_kinds(Registry& registry);
-void register_engine_ui_kinds(Registry& registry);
-}  // namespace jr
+#include "game/game_kinds.h"
+#include "game/game_statics.h"
 
 namespace {
 
@@ -157,6 +161,97 @@ void BM_LayoutPass(benchmark::State& state) {
   state.counters["elements"] = ui.elements;
 }
 BENCHMARK(BM_LayoutPass);
+
+// ---------------------------------------------------------------------------------------------
+// Ten pointers over the shipped level 1
+
+struct Level1Ui {
+  Registry registry;
+  std::unique_ptr<World> world;
+  Vector2 stick, jump;
+  std::vector<Vector2> area;  // spots where a press reaches the camera's drag area
+
+  Level1Ui() {
+    resetGameStatics();
+    registerGameKinds(registry);
+    WorldConfig config;
+    config.assetRoot = JR_ASSET_DIR;
+    world = std::make_unique<World>(registry, config);
+    world->log().setSink([](std::string_view) {});
+    installPresentationSystems(*world);
+    world->loadScene(1);
+    world->runFrames(3, 1.f / 60.f);
+    Ui& ui = world->system<Ui>();
+    stick = centre("Joystick");
+    jump = centre("JumpButton");
+    SceneObject* drag = world->find("DragArea");
+    for (float y = 650; y > 300 && area.size() < 8; y -= 90) {
+      for (float x = 500; x < 1000 && area.size() < 8; x += 120) {
+        if (ui.raycast({x, y}) == drag) area.push_back({x, y});
+      }
+    }
+  }
+  ~Level1Ui() {
+    world.reset();
+    resetGameStatics();
+  }
+  Vector2 centre(const char* path) {
+    SceneObject* o = world->find(path);
+    if (!o || !o->rect()) return {};
+    return world->system<Ui>().screenRect(*o->rect()).center();
+  }
+  /// Where pointer `i` of the ten rests: 0 on the stick, 1 on the jump button, the others on the
+  /// drag area.
+  Vector2 spot(int i) const { return i == 0 ? stick : i == 1 ? jump : area[static_cast<size_t>(i - 2)]; }
+  bool ready() const { return area.size() == 8 && stick.x > 0 && jump.x > 0; }
+};
+
+// Ten fingers held, each moving every frame: the joystick and the camera area dragged, a finger
+// resting on the jump button, seven more on the drag area (which follows its first finger).
+void BM_Level1TenPointersMoving(benchmark::State& state) {
+  Level1Ui level;
+  if (!level.ready()) {
+    state.SkipWithError("level 1 has no joystick, jump button or free drag area");
+    return;
+  }
+  Input& in = level.world->system<Input>();
+  Ui& ui = level.world->system<Ui>();
+  for (int i = 0; i < 10; ++i) in.pointerDown(i, level.spot(i));
+  ui.beginFrame();
+  in.endFrame();
+  float t = 0;
+  for (auto _ : state) {
+    t += 1;
+    const Vector2 wobble{30.f * std::sin(t * 0.1f), 30.f * std::cos(t * 0.13f)};
+    for (int i = 0; i < 10; ++i) in.pointerMove(i, level.spot(i) + (i == 1 ? wobble * 0.1f : wobble));
+    ui.beginFrame();
+    in.endFrame();
+  }
+  if (ui.pressedPointers() != 10 || !ui.dragging(0)) state.SkipWithError("the ten pointers are not all held and dragging");
+  state.counters["pointers"] = 10;
+}
+BENCHMARK(BM_Level1TenPointersMoving)->Unit(benchmark::kMicrosecond);
+
+// Ten fingers landing and lifting in one frame (a tap each): on the stick, the jump button (a
+// jump request with its host call) and eight spots of the drag area.
+void BM_Level1TenPointersTapping(benchmark::State& state) {
+  Level1Ui level;
+  if (!level.ready()) {
+    state.SkipWithError("level 1 has no joystick, jump button or free drag area");
+    return;
+  }
+  Input& in = level.world->system<Input>();
+  Ui& ui = level.world->system<Ui>();
+  for (auto _ : state) {
+    for (int i = 0; i < 10; ++i) in.pointerDown(i, level.spot(i));
+    for (int i = 0; i < 10; ++i) in.pointerUp(i, level.spot(i));
+    ui.beginFrame();
+    in.endFrame();
+  }
+  if (ui.pressedPointers() != 0) state.SkipWithError("pointers stayed pressed");
+  state.counters["pointers"] = 10;
+}
+BENCHMARK(BM_Level1TenPointersTapping)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

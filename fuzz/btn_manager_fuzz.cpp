@@ -1,6 +1,6 @@
 // The "btnManager" asset: any text is either refused with a message naming the file, or read into
 // a list that keeps the asset's invariant (nine categories, the list at index i of category i,
-// labelled with the category's name).
+// labelled with the category's name), with warnings that name the file and the place.
 
 #include <cstddef>
 #include <cstdint>
@@ -12,13 +12,15 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
-  const jr::ADListParse parsed = jr::parseADList(text, "btnManager.json");
-  if (!parsed.list) {
-    if (parsed.error.rfind("btnManager.json: ", 0) != 0) jr::fuzz::fail("a refusal does not start with the file name");
+  const jr::Result<jr::ADListRead> parsed = jr::parseADList(text, "btnManager.json");
+  if (!parsed) {
+    if (parsed.error().rfind("btnManager.json: ", 0) != 0) jr::fuzz::fail("a refusal does not start with the file name");
     return 0;
   }
-  if (!parsed.error.empty()) jr::fuzz::fail("a read list carries an error");
-  const jr::ADList& list = *parsed.list;
+  for (const std::string& warning : parsed->warnings) {
+    if (warning.rfind("btnManager.json: /", 0) != 0) jr::fuzz::fail("a warning does not name the file and the place");
+  }
+  const jr::ADList& list = parsed->list;
   if (list.按钮列表.size() != jr::kADTypeCount) jr::fuzz::fail("a read list does not have nine categories");
   for (std::size_t i = 0; i < list.按钮列表.size(); ++i) {
     const jr::BtnList& b = list.按钮列表[i];

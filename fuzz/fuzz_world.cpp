@@ -1,29 +1,16 @@
-#include "flow/game_statics.h"
 #include "fuzz_world.h"
+#include "game/game_statics.h"
 
 #include <cstdio>
 #include <cstdlib>
 
 #include "engine/host_bridge.h"
 #include "engine/render.h"
-#include "flow/level_manager.h"
-#include "host/host_kinds.h"
-#include "level/save_script.h"
-#include "level/terminal_script.h"
-#include "panels/panels_kinds.h"
-#include "player/camera_controller.h"
-#include "player/click_event.h"
-#include "player/player_controller.h"
-#include "settings/bgm_manager.h"
-#include "settings/qv_bgm_manager.h"
+#include "game/game_kinds.h"
 
 #ifndef JR_FUZZ_ASSET_DIR
 #error "JR_FUZZ_ASSET_DIR names the shipped assets folder"
 #endif
-
-namespace jr {
-void registerGameKinds(Registry& registry);  // generated from the folders that are built
-}
 
 namespace jr::fuzz {
 
@@ -36,10 +23,12 @@ Registry& gameRegistry() {
   return *registry;
 }
 
-FuzzWorld::FuzzWorld(bool editMode) {
+std::filesystem::path shippedAssets() { return JR_FUZZ_ASSET_DIR; }
+
+FuzzWorld::FuzzWorld(bool editMode, const std::filesystem::path& assets) {
   resetGameStatics();
   WorldConfig config;
-  config.assetRoot = JR_FUZZ_ASSET_DIR;
+  config.assetRoot = assets.empty() ? std::filesystem::path(JR_FUZZ_ASSET_DIR) : assets;
   config.asyncLoadFrames = 1;
   config.editMode = editMode;
   world = std::make_unique<World>(gameRegistry(), std::move(config));

@@ -224,6 +224,55 @@ void JNICALL nativeSendMessage(JNIEnv* env, jclass, jstring object, jstring meth
   }
 }
 
+// ---------------------------------------------------------------------------------------------
+// The activity's input and lifecycle
+
+std::mutex activityMutex;
+ActivityEvents* activityRoute = nullptr;  // guarded by activityMutex
+
+// Hands one event to the routed queue; false when no game receives them. Only primitive values
+// cross here, so these natives make no Java reference of any kind.
+template <class Post>
+jboolean toActivityRoute(Post&& post) {
+  std::lock_guard lock(activityMutex);
+  return activityRoute && post(*activityRoute) ? JNI_TRUE : JNI_FALSE;
+}
+
+jboolean JNICALL nativeTouch(JNIEnv*, jclass, jint pointerId, jint action, jfloat x, jfloat y) {
+  return toActivityRoute([&](ActivityEvents& q) { return q.touch(pointerId, action, x, y); });
+}
+jboolean JNICALL nativePause(JNIEnv*, jclass) {
+  return toActivityRoute([](ActivityEvents& q) { return q.pause(); });
+}
+jboolean JNICALL nativeResume(JNIEnv*, jclass) {
+  return toActivityRoute([](ActivityEvents& q) { return q.resume(); });
+}
+jboolean JNICALL nativeBack(JNIEnv*, jclass) {
+  return toActivityRoute([](ActivityEvents& q) { return q.back(); });
+}
+jboolean JNICALL nativeSurfaceChanged(JNIEnv*, jclass, jint width, jint height) {
+  return toActivityRoute([&](ActivityEvents& q) { return q.surface(width, height); });
+}
+
+/// A native method of the bound class, with how it is written in Java for the refusal.
+struct Native {
+  const char* name;
+  const char* signature;
+  void* function;
+  const char* javaForm;
+};
+
+const Native kNatives[] = {
+    {"sendMessage", "(Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;)V", reinterpret_cast<void*>(&nativeSendMessage),
+     "static native void sendMessage(String, String, String)"},
+    {"touch", "(IIFF)Z", reinterpret_cast<void*>(&nativeTouch), "static native boolean touch(int, int, float, float)"},
+    {"pause", "()Z", reinterpret_cast<void*>(&nativePause), "static native boolean pause()"},
+    {"resume", "()Z", reinterpret_cast<void*>(&nativeResume), "static native boolean resume()"},
+    {"back", "()Z", reinterpret_cast<void*>(&nativeBack), "static native boolean back()"},
+    {"surfaceChanged", "(II)Z", reinterpret_cast<void*>(&nativeSurfaceChanged),
+     "static native boolean surfaceChanged(int, int)"},
+};
+
 }  // namespace
 
 // -------------------------------------------------------------------------------------------------
@@ -302,12 +351,13 @@ JniBinding::JniBinding(JNIEnv* env, const char* className) : className_(classNam
     env->ExceptionClear();
     throw HostError("Java class " + className_ + " has no static method Object currentActivity()");
   }
-  JNINativeMethod natives[] = {{const_cast<char*>("sendMessage"),
-                                const_cast<char*>("(Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;)V"),
-                                reinterpret_cast<void*>(&nativeSendMessage)}};
-  if (env->RegisterNatives(cls, natives, 1) != JNI_OK) {
-    env->ExceptionClear();
-    throw HostError("Java class " + className_ + " declares no static native void sendMessage(String, String, String)");
+  for (const Native& n : kNatives) {
+    JNINativeMethod method{const_cast<char*>(n.name), const_cast<char*>(n.signature), n.function};
+    if (env->RegisterNatives(cls, &method, 1) != JNI_OK) {
+      env->ExceptionClear();
+      env->UnregisterNatives(cls);
+      throw HostError("Java class " + className_ + " declares no " + n.javaForm);
+    }
   }
   class_ = static_cast<jclass>(env->NewGlobalRef(cls));
   if (!class_) {
@@ -411,6 +461,20 @@ HostMessageRoute::HostMessageRoute(HostMessageQueue& queue) : queue_(queue) {
 HostMessageRoute::~HostMessageRoute() {
   std::lock_guard lock(routeMutex);
   if (routeQueue == &queue_) routeQueue = nullptr;
+}
+
+// -------------------------------------------------------------------------------------------------
+// Activity route
+
+ActivityRoute::ActivityRoute(ActivityEvents& events) : events_(events) {
+  std::lock_guard lock(activityMutex);
+  assert(!activityRoute && "only one ActivityRoute may live at a time");
+  activityRoute = &events_;
+}
+
+ActivityRoute::~ActivityRoute() {
+  std::lock_guard lock(activityMutex);
+  if (activityRoute == &events_) activityRoute = nullptr;
 }
 
 }  // namespace jr::android

@@ -10,6 +10,8 @@
 //       its own failure line
 //   [x] HostRef handles hold JNI global references, deleted when the handle goes away
 //   [x] host messages from any Java thread go into the world's HostMessageQueue
+//   [x] the activity's touches, pause and resume, back key and surface size from any Java thread
+//       go into an ActivityEvents queue (activity_events.h), applied between frames
 //   [x] strings cross as UTF-8 on this side and UTF-16 on the Java side (Chinese and characters
 //       beyond the BMP included; malformed UTF-8 becomes U+FFFD)
 //
@@ -26,6 +28,9 @@
 //   // On the game's main thread, for the lifetime of the world:
 //   world.setHost(std::make_unique<jr::android::JniHostBridge>(*binding));
 //   jr::android::HostMessageRoute route(world.hostMessages());  // declared after the world
+//   jr::android::ActivityEvents activity;
+//   jr::android::ActivityRoute activityRoute(activity);
+//   while (running) activity.runFrame(world, 1.f / 60.f);
 
 #include <jni.h>
 
@@ -34,6 +39,7 @@
 #include <string>
 #include <vector>
 
+#include "android/activity_events.h"
 #include "engine/host_bridge.h"
 
 namespace jr::android {
@@ -46,16 +52,16 @@ inline constexpr const char* kHostBridgeClass = "com/jumprun/engine/HostBridge";
 JNIEnv* threadEnv(JavaVM* vm);
 
 /// Our Java class bound to this library: a global reference to it, its currentActivity() method,
-/// and the native sendMessage registered on it. One per process (the app keeps it from JNI_OnLoad
+/// and its natives registered on it (sendMessage, touch, pause, resume, back, surfaceChanged). One per process (the app keeps it from JNI_OnLoad
 /// to the end); it must outlive every JniHostBridge made from it.
 class JniBinding {
  public:
   /// Finds `className` through `env` (call on a thread whose class loader sees the app's classes:
-  /// JNI_OnLoad, or the thread that created the VM) and registers sendMessage on it. Throws
-  /// HostError naming what is missing (the class, currentActivity(), the native method); any Java
-  /// exception is cleared first.
+  /// JNI_OnLoad, or the thread that created the VM) and registers its natives. Throws HostError
+  /// naming what is missing (the class, currentActivity(), a native method); any Java exception
+  /// is cleared first.
   explicit JniBinding(JNIEnv* env, const char* className = kHostBridgeClass);
-  /// Unregisters sendMessage (a later Java call of it throws UnsatisfiedLinkError) and deletes
+  /// Unregisters the natives (a later Java call of one throws UnsatisfiedLinkError) and deletes
   /// the class reference. Attaches the calling thread when needed.
   ~JniBinding();
   JniBinding(const JniBinding&) = delete;
@@ -117,6 +123,21 @@ class HostMessageRoute {
 
  private:
   HostMessageQueue& queue_;
+};
+
+/// While a route lives, HostBridge's touch, pause, resume, back and surfaceChanged queue into its
+/// ActivityEvents (from any Java thread) and return true; without one they queue nothing and
+/// return false (the game is not running yet, or any more). One route at a time.
+class ActivityRoute {
+ public:
+  explicit ActivityRoute(ActivityEvents& events);
+  /// Waits for a call in progress, then stops the route.
+  ~ActivityRoute();
+  ActivityRoute(const ActivityRoute&) = delete;
+  ActivityRoute& operator=(const ActivityRoute&) = delete;
+
+ private:
+  ActivityEvents& events_;
 };
 
 /// UTF-8 to UTF-16 (malformed sequences become U+FFFD), for strings handed to Java.

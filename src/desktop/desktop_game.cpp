@@ -53,17 +53,14 @@ DesktopGame::~DesktopGame() {
   window_.reset();
 }
 
-std::unique_ptr<DesktopGame> DesktopGame::open(const WindowSettings& settings, std::string& error) {
+Result<std::unique_ptr<DesktopGame>> DesktopGame::open(const WindowSettings& settings) {
   std::unique_ptr<DesktopGame> game(new DesktopGame());
   game->openedAt_ = nowSeconds();
-  game->window_ = Window::open(settings, error);
-  if (!game->window_) return nullptr;
-  std::string fontError;
-  const std::optional<FontFile> font = findCjkFont(fontError);
-  if (!font) {
-    error = fontError;
-    return nullptr;
-  }
+  Result<std::unique_ptr<Window>> window = Window::open(settings);
+  if (!window) return fail(window.error());
+  game->window_ = std::move(*window);
+  Result<FontFile> font = findCjkFont();
+  if (!font) return fail(font.error());
   try {
     game->parts_ = std::make_unique<Parts>();
     game->parts_->scene.emplace();
@@ -71,13 +68,12 @@ std::unique_ptr<DesktopGame> DesktopGame::open(const WindowSettings& settings, s
     game->parts_->text = std::make_unique<TextRenderer>(*font);
     game->parts_->ui.emplace(*game->parts_->painter, *game->parts_->text);
   } catch (const std::exception& e) {
-    error = e.what();
-    return nullptr;
+    return fail(e.what());
   }
   // Show something at once: the window is cleared while the first scene loads.
   glClearColor(0.08f, 0.09f, 0.11f, 1.f);
   glClear(GL_COLOR_BUFFER_BIT);
-  return game;
+  return Result<std::unique_ptr<DesktopGame>>(std::move(game));
 }
 
 std::string DesktopGame::description() const {
@@ -126,208 +122,238 @@ void DesktopGame::present() {
   parts_->text->endFrame();
 }
 
-DesktopRunResult DesktopGame::run(World& world, ScriptCommands& commands, ScriptPlayer* script, bool& quit,
-                                  const DesktopRunSettings& settings) {
-  DesktopRunResult result;
-  Parts& p = *parts_;
+// ---------------------------------------------------------------------------------------------
+// The loop
 
-  OverlaySettings overlaySettings;
-  if (!settings.hostFile.empty()) {
-    std::string overlayError;
-    overlaySettings = OverlaySettings::fromHostFile(settings.hostFile, overlayError);
-    if (!overlayError.empty()) std::fprintf(stderr, "jumprun: host overlays: %s\n", overlayError.c_str());
-  }
-  if (!settings.endVideo) overlaySettings.video = false;
-  HostOverlays overlays(overlaySettings);
-  const bool overlaysOn = settings.hostOverlays;
+struct DesktopGame::Loop {
+  Loop(World& w, ScriptCommands& c, ScriptPlayer* s, bool& q, const DesktopRunSettings& r, OverlaySettings o)
+      : world(w), commands(c), script(s), quit(q), settings(r), overlays(o) {}
 
-  // Log lines go to standard output as before; the overlays read the host's lines among them.
-  world.log().setSink([&overlays, overlaysOn](std::string_view line) {
-    std::fwrite(line.data(), 1, line.size(), stdout);
-    std::fputc('\n', stdout);
-    if (overlaysOn) overlays.logLine(line);
-  });
-
-  std::unique_ptr<SessionRecorder> recorder;
-  if (!settings.record.empty()) {
-    recorder = std::make_unique<SessionRecorder>(settings.record, settings.recordComment);
-    if (!recorder->ok()) {
-      result.exitCode = 2;
-      result.error = recorder->error();
-      world.log().setSink({});
-      return result;
-    }
-  }
-
+  World& world;
+  ScriptCommands& commands;
+  ScriptPlayer* script;
+  bool& quit;
+  const DesktopRunSettings& settings;
+  HostOverlays overlays;
   InputMapper mapper;
-  auto resized = [&] {
-    int pw = 0, ph = 0;
-    SDL_GetWindowSize(window_->handle(), &pw, &ph);
-    mapper.setWindowSize(pw, ph, window_->width(), window_->height());
-  };
-  resized();
-  std::vector<ScriptEvent> pending{mapper.screenCommand()};
-  // A finished video is told to the host between frames, and recorded for the replay.
-  std::vector<bool> videoEnds;
-  overlays.onVideoClosed = [&videoEnds](bool rewarded) { videoEnds.push_back(rewarded); };
+  std::unique_ptr<SessionRecorder> recorder;
+  std::vector<ScriptEvent> pending;  // input for the next frame
+  std::vector<bool> videoEnds;       // videos closed in the window, for the host between frames
+  FrameStats stats;
+  FrameTiming timing;
+  DesktopRunResult result;
+  std::optional<std::string> failure;
+  bool running = true;
+  bool covered = false;  // an overlay covers the game: no frame runs
+  bool showStats = false;
+  bool firstShown = false;
+  double accumulator = 0;  // wall-clock seconds not yet run as frames
+  double last = 0;         // when the previous pass began
+  double passStart = 0;
+  double wall = 0;         // seconds since the previous pass began
 
-  auto apply = [&](ScriptEvent e, double at) {
+  bool stopsAfterFrames() const { return settings.frames >= 0; }
+  bool reachedFrames() const { return stopsAfterFrames() && result.framesRun >= settings.frames; }
+  bool wantsScreenshot() const { return !settings.screenshot.empty() && stopsAfterFrames(); }
+  /// Applies an input command before the next frame, and records it.
+  void apply(ScriptEvent e, double at) {
     e.time = at;
     const ScriptCommands::Entry* entry = commands.find(e.command);
     if (!entry) return;
     entry->handler(world, e);
     if (recorder) recorder->write(e);
-  };
+  }
+  void resized(Window& window) {
+    int pw = 0, ph = 0;
+    SDL_GetWindowSize(window.handle(), &pw, &ph);
+    mapper.setWindowSize(pw, ph, window.width(), window.height());
+  }
+};
 
-  FrameStats stats;
-  bool showStats = false;
-  bool running = true;
-  bool covered = false;
-  double accumulator = 0;
-  double last = nowSeconds();
-  bool firstShown = false;
-  const bool stopAfterFrames = settings.frames >= 0;
-
-  while (running) {
-    const double passStart = nowSeconds();
-    const double wall = passStart - last;
-    last = passStart;
-
-    SDL_Event e;
-    while (SDL_PollEvent(&e)) {
-      if (e.type == SDL_QUIT) {
-        running = false;
-        continue;
-      }
-      if (e.type == SDL_WINDOWEVENT) {
-        if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
-          resized();
-          pending.push_back(mapper.screenCommand());
-        } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
-          mapper.releaseAll(pending);
-        }
-        continue;
-      }
-      if (e.type == SDL_KEYDOWN && !e.key.repeat && e.key.keysym.scancode == SDL_SCANCODE_F11) {
-        window_->toggleFullscreen();
-        continue;
-      }
-      if (e.type == SDL_KEYDOWN && !e.key.repeat && e.key.keysym.scancode == SDL_SCANCODE_F3) {
-        showStats = !showStats;
-        continue;
-      }
-      if (overlays.covering()) {
-        // The host's overlay takes the pointer and Escape; nothing reaches the game.
-        int pw = 1, ph = 1;
-        SDL_GetWindowSize(window_->handle(), &pw, &ph);
-        const float sx = static_cast<float>(window_->width()) / static_cast<float>(std::max(pw, 1));
-        const float sy = static_cast<float>(window_->height()) / static_cast<float>(std::max(ph, 1));
-        if (e.type == SDL_MOUSEBUTTONDOWN && e.button.button == SDL_BUTTON_LEFT) overlays.pointerDown(e.button.x * sx, e.button.y * sy);
-        if (e.type == SDL_MOUSEBUTTONUP && e.button.button == SDL_BUTTON_LEFT) overlays.pointerUp(e.button.x * sx, e.button.y * sy);
-        if (e.type == SDL_FINGERDOWN) overlays.pointerDown(e.tfinger.x * window_->width(), e.tfinger.y * window_->height());
-        if (e.type == SDL_FINGERUP) overlays.pointerUp(e.tfinger.x * window_->width(), e.tfinger.y * window_->height());
-        if (e.type == SDL_KEYDOWN && e.key.keysym.scancode == SDL_SCANCODE_ESCAPE) overlays.escape();
-        continue;
-      }
-      mapper.translate(e, pending);
+void DesktopGame::poll(Loop& loop) {
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) {
+    if (e.type == SDL_QUIT) {
+      loop.running = false;
+      continue;
     }
-
-    FrameTiming timing;
-    if (covered) {
-      overlays.update(wall);
-      if (!overlays.covering()) {
-        covered = false;
-        p.audio.suspend(false);
-        accumulator = 0;
+    if (e.type == SDL_WINDOWEVENT) {
+      if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+        loop.resized(*window_);
+        loop.pending.push_back(loop.mapper.screenCommand());
+      } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+        loop.mapper.releaseAll(loop.pending);
       }
+      continue;
     }
-    for (bool rewarded : videoEnds) {
-      settings.endVideo(rewarded);
-      ScriptEvent v;
-      v.command = "video";
-      v.args = {rewarded ? "end" : "skip"};
-      v.time = world.time().unscaledTime();
-      if (recorder) recorder->write(v);
+    if (e.type == SDL_KEYDOWN && !e.key.repeat && e.key.keysym.scancode == SDL_SCANCODE_F11) {
+      window_->toggleFullscreen();
+      continue;
     }
-    videoEnds.clear();
-
-    if (!covered && running) {
-      int toRun = 1;
-      if (settings.paced) {
-        accumulator = std::min(accumulator + wall, static_cast<double>(settings.frameTime) * kMaxCatchUp);
-        toRun = static_cast<int>(accumulator / settings.frameTime);
-        accumulator -= toRun * static_cast<double>(settings.frameTime);
-        if (!firstShown) toRun = std::max(toRun, 1);  // the first frame shown is a frame of the game
+    if (e.type == SDL_KEYDOWN && !e.key.repeat && e.key.keysym.scancode == SDL_SCANCODE_F3) {
+      loop.showStats = !loop.showStats;
+      continue;
+    }
+    if (loop.overlays.covering()) {
+      // The host's overlay takes the pointer and Escape; nothing reaches the game.
+      if (const std::optional<OverlayPress> press = loop.mapper.overlayPress(e)) {
+        if (press->down) loop.overlays.pointerDown(press->x, press->y);
+        else loop.overlays.pointerUp(press->x, press->y);
       }
-      const double gameStart = nowSeconds();
-      for (int i = 0; i < toRun && running; ++i) {
-        if (stopAfterFrames && result.framesRun >= settings.frames) break;
-        const double at = world.time().unscaledTime();
-        mapper.flushMotion(pending);
-        for (ScriptEvent& ev : pending) apply(std::move(ev), at);
-        pending.clear();
-        if (script) script->applyDue(world, at);
-        if (quit) {
-          running = false;
-          break;
-        }
-        world.frame(settings.frameTime);
-        ++result.framesRun;
-        if (overlays.covering()) {
-          covered = true;
-          mapper.releaseAll(pending);
-          break;
-        }
-        if (stopAfterFrames && !settings.screenshot.empty() && result.framesRun >= settings.frames) break;
-      }
-      timing.game = (nowSeconds() - gameStart) * 1000.0;
-      p.audio.sync(world);
-      if (covered) p.audio.suspend(true);
-      if (recorder) recorder->flush();
+      if (e.type == SDL_KEYDOWN && !e.key.repeat && e.key.keysym.scancode == SDL_SCANCODE_ESCAPE) loop.overlays.escape();
+      continue;
     }
+    loop.mapper.translate(e, loop.pending);
+  }
+}
 
-    // Draw: the 3D view, the UI, the host's overlay, the frame-time overlay.
-    const double drawStart = nowSeconds();
-    drawWorld(world, [&](Painter& painter, TextRenderer& text) {
-      if (covered) overlays.draw(painter, text);
-      if (showStats) stats.draw(painter, text, p.scene->lastTriangles(), p.scene->lastDrawCalls() + painter.drawCalls(),
-                                text.cached());
-    });
-    if (showStats) glFinish();
-    timing.draw = (nowSeconds() - drawStart) * 1000.0;
-
-    const bool shot = !settings.screenshot.empty() && stopAfterFrames && result.framesRun >= settings.frames;
-    if (shot) {
-      std::string error;
-      if (!writePng(settings.screenshot, capture(), error)) {
-        result.exitCode = 1;
-        result.error = error;
-      }
-      running = false;
-    }
-    present();
-    if (!firstShown) {
-      firstShown = true;
-      result.firstFrameMs = (nowSeconds() - (settings.startedAt > 0 ? settings.startedAt : openedAt_)) * 1000.0;
-    }
-    timing.total = (nowSeconds() - passStart) * 1000.0;
-    stats.add(timing, wall);
-    if (stopAfterFrames && settings.screenshot.empty() && result.framesRun >= settings.frames) running = false;
-    if ((settings.paced || covered) && running) {
-      const double spare = settings.frameTime - (nowSeconds() - passStart) - 0.001;
-      if (spare > 0.001) SDL_Delay(static_cast<Uint32>(spare * 1000.0));
+void DesktopGame::runDueFrames(Loop& loop) {
+  Parts& p = *parts_;
+  if (loop.covered) {
+    loop.overlays.update(loop.wall);
+    if (!loop.overlays.covering()) {
+      // The game goes on from what the player holds now, without catching up the covered time.
+      loop.covered = false;
+      p.audio.suspend(false);
+      loop.accumulator = 0;
+      loop.mapper.resume(HeldInput::fromSdl(), loop.pending);
     }
   }
-  if (recorder) recorder->finish(world.time().unscaledTime());
-  if (!settings.screenshot.empty() && result.framesRun < settings.frames && result.exitCode == 0) {
-    result.exitCode = 1;
-    result.error = "the game ended after " + std::to_string(result.framesRun) + " frames, before frame " +
-                   std::to_string(settings.frames) + "; no screenshot written";
+  for (bool rewarded : loop.videoEnds) {
+    loop.settings.endVideo(rewarded);
+    ScriptEvent v;
+    v.command = "video";
+    v.args = {rewarded ? "end" : "skip"};
+    v.time = loop.world.time().unscaledTime();
+    if (loop.recorder) loop.recorder->write(v);
   }
-  result.averageFrameMs = stats.averageTotal();
-  result.residentMB = static_cast<double>(residentBytes()) / (1024.0 * 1024.0);
+  loop.videoEnds.clear();
+  if (loop.covered || !loop.running) return;
+
+  const float frameTime = loop.settings.frameTime;
+  int toRun = 1;
+  if (loop.settings.paced) {
+    loop.accumulator = std::min(loop.accumulator + loop.wall, static_cast<double>(frameTime) * kMaxCatchUp);
+    toRun = static_cast<int>(loop.accumulator / frameTime);
+    loop.accumulator -= toRun * static_cast<double>(frameTime);
+    if (!loop.firstShown) toRun = std::max(toRun, 1);  // the first frame shown is a frame of the game
+  }
+  const double gameStart = nowSeconds();
+  for (int i = 0; i < toRun && loop.running && !loop.reachedFrames(); ++i) {
+    const double at = loop.world.time().unscaledTime();
+    loop.mapper.flushMotion(loop.pending);
+    for (ScriptEvent& ev : loop.pending) loop.apply(std::move(ev), at);
+    loop.pending.clear();
+    if (loop.script) loop.script->applyDue(loop.world, at);
+    if (loop.quit) {
+      loop.running = false;
+      break;
+    }
+    loop.world.frame(frameTime);
+    ++loop.result.framesRun;
+    if (loop.settings.afterFrame) loop.settings.afterFrame(loop.world);
+    if (loop.overlays.covering()) {
+      // Input stays as it is under the overlay; see InputMapper::resume.
+      loop.covered = true;
+      break;
+    }
+    if (loop.wantsScreenshot() && loop.reachedFrames()) break;
+  }
+  loop.timing.game = (nowSeconds() - gameStart) * 1000.0;
+  p.audio.sync(loop.world);
+  if (loop.covered) p.audio.suspend(true);
+  if (loop.recorder) loop.recorder->flush();
+}
+
+void DesktopGame::drawAndPresent(Loop& loop) {
+  Parts& p = *parts_;
+  // The 3D view, the UI, the host's overlay, the frame-time overlay.
+  const double drawStart = nowSeconds();
+  drawWorld(loop.world, [&](Painter& painter, TextRenderer& text) {
+    if (loop.covered) loop.overlays.draw(painter, text);
+    if (loop.showStats) {
+      loop.stats.draw(painter, text, p.scene->lastTriangles(), p.scene->lastDrawCalls() + painter.drawCalls(), text.cached());
+    }
+  });
+  if (loop.showStats) glFinish();
+  loop.timing.draw = (nowSeconds() - drawStart) * 1000.0;
+
+  if (loop.wantsScreenshot() && loop.reachedFrames()) {
+    if (Result<> written = writePng(loop.settings.screenshot, capture()); !written) loop.failure = written.error();
+    loop.running = false;
+  }
+  present();
+  if (!loop.firstShown) {
+    loop.firstShown = true;
+    const double started = loop.settings.startedAt > 0 ? loop.settings.startedAt : openedAt_;
+    loop.result.firstFrameMs = (nowSeconds() - started) * 1000.0;
+  }
+  loop.timing.total = (nowSeconds() - loop.passStart) * 1000.0;
+  loop.stats.add(loop.timing, loop.wall);
+  if (loop.settings.screenshot.empty() && loop.reachedFrames()) loop.running = false;
+}
+
+void DesktopGame::pace(const Loop& loop) const {
+  if (!loop.running || !(loop.settings.paced || loop.covered)) return;
+  const double spare = loop.settings.frameTime - (nowSeconds() - loop.passStart) - 0.001;
+  if (spare > 0.001) SDL_Delay(static_cast<Uint32>(spare * 1000.0));
+}
+
+Result<DesktopRunResult> DesktopGame::run(World& world, ScriptCommands& commands, ScriptPlayer* script, bool& quit,
+                                          const DesktopRunSettings& settings) {
+  OverlaySettings overlaySettings;
+  if (!settings.hostFile.empty()) {
+    Result<OverlaySettings> read = OverlaySettings::fromHostFile(settings.hostFile);
+    if (read) overlaySettings = *read;
+    else std::fprintf(stderr, "jumprun: host overlays: %s\n", read.error().c_str());
+  }
+  if (!settings.endVideo) overlaySettings.video = false;
+  Loop loop(world, commands, script, quit, settings, overlaySettings);
+
+  if (!settings.record.empty()) {
+    loop.recorder = std::make_unique<SessionRecorder>(settings.record, settings.recordComment);
+    if (!loop.recorder->ok()) return fail(loop.recorder->error());
+  }
+  // Log lines go to standard output as before; the overlays read the host's lines among them.
+  const bool overlaysOn = settings.hostOverlays;
+  world.log().setSink([&loop, overlaysOn](std::string_view line) {
+    std::fwrite(line.data(), 1, line.size(), stdout);
+    std::fputc('\n', stdout);
+    if (overlaysOn) loop.overlays.logLine(line);
+  });
+  if (settings.connectInterstitials && overlaysOn) {
+    settings.connectInterstitials([&loop](const std::string& method) { loop.overlays.interstitial(method); });
+  }
+  // A finished video is told to the host between frames, and recorded for the replay.
+  loop.overlays.onVideoClosed = [&loop](bool rewarded) { loop.videoEnds.push_back(rewarded); };
+  loop.resized(*window_);
+  loop.pending.push_back(loop.mapper.screenCommand());
+  loop.last = nowSeconds();
+
+  while (loop.running) {
+    loop.passStart = nowSeconds();
+    loop.wall = loop.passStart - loop.last;
+    loop.last = loop.passStart;
+    loop.timing = {};
+    poll(loop);
+    runDueFrames(loop);
+    drawAndPresent(loop);
+    pace(loop);
+  }
+
+  if (settings.connectInterstitials && overlaysOn) settings.connectInterstitials({});
   world.log().setSink({});
-  return result;
+  if (loop.recorder && !loop.recorder->finish(world.time().unscaledTime()) && !loop.failure) {
+    loop.failure = loop.recorder->error();
+  }
+  if (loop.failure) return fail(*loop.failure);
+  if (!settings.screenshot.empty() && loop.result.framesRun < settings.frames) {
+    return fail("the game ended after " + std::to_string(loop.result.framesRun) + " frames, before frame " +
+                std::to_string(settings.frames) + "; no screenshot written");
+  }
+  loop.result.averageFrameMs = loop.stats.averageTotal();
+  loop.result.residentMB = static_cast<double>(residentBytes()) / (1024.0 * 1024.0);
+  return loop.result;
 }
 
 }  // namespace jr::desktop

@@ -76,12 +76,12 @@ GpuModel::GpuModel(std::shared_ptr<const Model> model) : model_(std::move(model)
   textures_.assign(model_->textures.size(), 0);
   for (size_t i = 0; i < model_->textures.size(); ++i) {
     const ModelTexture& t = model_->textures[i];
-    PixelImage image;
-    std::string error;
-    if (!decodePng(t.data, model_->name + ".glb texture \"" + t.name + "\"", image, error)) {
-      std::fprintf(stderr, "jumprun: %s\n", error.c_str());
+    const Result<PixelImage> decoded = decodePng(t.data, model_->name + ".glb texture \"" + t.name + "\"");
+    if (!decoded) {
+      std::fprintf(stderr, "jumprun: %s\n", decoded.error().c_str());
       continue;
     }
+    const PixelImage& image = *decoded;
     GLuint id = 0;
     glGenTextures(1, &id);
     glBindTexture(GL_TEXTURE_2D, id);

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 
+#include "common/files.h"
 #include "engine/json.h"
 
 namespace jr::desktop {
@@ -23,20 +23,18 @@ void drawText(Painter& p, TextRenderer& text, const std::string& s, int px, bool
 
 }  // namespace
 
-OverlaySettings OverlaySettings::fromHostFile(const std::filesystem::path& file, std::string& error) {
+Result<OverlaySettings> OverlaySettings::fromHostFile(const std::filesystem::path& file) {
   OverlaySettings s;
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return s;
+  const Result<std::string> text = readRegularFile(file);  // a FIFO is not waited on
+  if (!text) return s;
   Json j;
   try {
-    j = Json::parse(in);
+    j = Json::parse(*text);
   } catch (const Json::exception&) {
     return s;  // the simulator reports a broken host file itself
   }
   if (!j.is_object()) return s;
-  auto fail = [&](const std::string& at, const std::string& what) {
-    if (error.empty()) error = file.string() + ": " + at + ": " + what;
-  };
+  auto refuse = [&file](const std::string& at, const std::string& what) { return fail(file.string() + ": " + at + ": " + what); };
   if (auto v = j.find("video"); v != j.end() && v->is_object()) {
     if (auto secs = v->find("seconds"); secs != v->end() && secs->is_number()) {
       s.videoSeconds = std::max(0.f, secs->get<float>());
@@ -44,24 +42,18 @@ OverlaySettings OverlaySettings::fromHostFile(const std::filesystem::path& file,
   }
   auto o = j.find("overlays");
   if (o == j.end()) return s;
-  if (!o->is_object()) {
-    fail("/overlays", "expected an object");
-    return s;
-  }
+  if (!o->is_object()) return refuse("/overlays", "expected an object");
   for (auto it = o->begin(); it != o->end(); ++it) {
     const std::string at = "/overlays/" + it.key();
     const Json& v = it.value();
     if (it.key() == "interstitialSeconds") {
-      if (v.is_number() && v.get<double>() >= 0) s.interstitialSeconds = v.get<float>();
-      else fail(at, "expected seconds of at least 0");
+      if (!v.is_number() || v.get<double>() < 0) return refuse(at, "expected seconds of at least 0");
+      s.interstitialSeconds = v.get<float>();
     } else if (it.key() == "video" || it.key() == "moreGames" || it.key() == "policy") {
-      if (!v.is_boolean()) {
-        fail(at, "expected true or false");
-        continue;
-      }
+      if (!v.is_boolean()) return refuse(at, "expected true or false");
       (it.key() == "video" ? s.video : it.key() == "moreGames" ? s.moreGames : s.policy) = v.get<bool>();
     } else {
-      fail(at, "unknown key (known: interstitialSeconds, video, moreGames, policy)");
+      return refuse(at, "unknown key (known: interstitialSeconds, video, moreGames, policy)");
     }
   }
   return s;
@@ -82,13 +74,16 @@ void HostOverlays::logLine(std::string_view line) {
     if (settings_.moreGames) queue_.push_back({Kind::MoreGames, {}, 0, false});
   } else if (method == "Policy") {
     if (settings_.policy) queue_.push_back({Kind::Policy, {}, 0, false});
-  } else if (method.rfind("Show", 0) == 0 && settings_.interstitialSeconds > 0) {
-    // Calls made before the last card was first drawn (the same frame) join that card.
-    if (!queue_.empty() && queue_.back().kind == Kind::Interstitial && !queue_.back().shown) {
-      queue_.back().names.push_back(method);
-    } else {
-      queue_.push_back({Kind::Interstitial, {method}, settings_.interstitialSeconds, false});
-    }
+  }
+}
+
+void HostOverlays::interstitial(const std::string& method) {
+  if (settings_.interstitialSeconds <= 0) return;
+  // Calls made before the last card was first drawn (the same frame) join that card.
+  if (!queue_.empty() && queue_.back().kind == Kind::Interstitial && !queue_.back().shown) {
+    queue_.back().names.push_back(method);
+  } else {
+    queue_.push_back({Kind::Interstitial, {method}, settings_.interstitialSeconds, false});
   }
 }
 

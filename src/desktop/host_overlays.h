@@ -1,16 +1,19 @@
 #pragma once
 // What the host simulator shows over the game on a desktop, as a phone's host app would:
-// - an interstitial card naming the advertisement (every "Show..." call but the video), for a
-//   moment; the calls of one frame share one card;
+// - an interstitial card naming the advertisement, for a moment, when the host decides that a
+//   call shows one (the host paces them: see InterstitialPacing in host/simulated_host.h); the
+//   calls of one frame share one card;
 // - a rewarded video ("ShowVideo") with a countdown and a skip button: it ends by itself after
 //   the video's length (rewarded) or when skipped (no reward);
 // - the more-games page ("MoreGame") and the privacy policy ("Policy"), each a card with a close
 //   button.
-// The overlays learn of host calls from the simulator's log lines ("host: NAME(...)", see
-// host/simulated_host.h); calls that failed (" - no such method") show nothing.
+// The overlays learn of interstitials from the host (interstitial()) and of the other calls from
+// the simulator's log lines ("host: NAME(...)", see host/simulated_host.h); calls that failed
+// (" - no such method") show nothing.
 //
 // While an overlay covers the game the desktop runs no frame and pauses the sound; the overlays
-// take every pointer press and key until they close.
+// take every pointer press and key until they close (input_mapper.h says what the game gets
+// back then).
 //
 // Each overlay can be switched off in the host file (assets/host.json) under "overlays":
 //   "overlays": {"interstitialSeconds": 1.2, "video": true, "moreGames": true, "policy": true}
@@ -26,6 +29,7 @@
 #include <string_view>
 #include <vector>
 
+#include "common/result.h"
 #include "desktop/painter.h"
 #include "desktop/text.h"
 
@@ -39,16 +43,20 @@ struct OverlaySettings {
   bool policy = true;                ///< show the privacy policy
 
   /// Reads "overlays" and "video"/"seconds" from a host file; a missing file or key keeps the
-  /// defaults; a wrong type sets `error` (file, JSON location, fault) and keeps the default.
-  static OverlaySettings fromHostFile(const std::filesystem::path& file, std::string& error);
+  /// defaults (so does a file that is not JSON: the simulator reports that one itself). A wrong
+  /// value refuses the whole entry, naming the file, the JSON location and the fault.
+  static Result<OverlaySettings> fromHostFile(const std::filesystem::path& file);
 };
 
 class HostOverlays {
  public:
   explicit HostOverlays(OverlaySettings settings = {});
 
-  /// Told of every log line; host calls open overlays.
+  /// Told of every log line; the video, more-games and policy calls open their overlays.
   void logLine(std::string_view line);
+  /// The host shows an interstitial for the call `method`: a card (shared with the other calls
+  /// made before it is first drawn).
+  void interstitial(const std::string& method);
   /// Whether an overlay is up (the game is paused).
   bool covering() const { return !queue_.empty(); }
   /// The kind of the overlay on top ("" when none): "interstitial", "video", "moreGames", "policy".

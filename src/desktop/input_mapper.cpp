@@ -1,5 +1,6 @@
 #include "desktop/input_mapper.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -84,6 +85,30 @@ std::string scriptLine(const ScriptEvent& e) {
   return line;
 }
 
+HeldInput HeldInput::fromSdl() {
+  HeldInput h;
+  int count = 0;
+  const Uint8* keys = SDL_GetKeyboardState(&count);
+  for (int code = 0; keys && code < count; ++code) {
+    if (!keys[code]) continue;
+    if (const auto k = keyFromScancode(static_cast<SDL_Scancode>(code))) h.keys[static_cast<size_t>(*k)] = true;
+  }
+  int x = 0, y = 0;
+  const Uint32 buttons = SDL_GetMouseState(&x, &y);
+  h.left = (buttons & SDL_BUTTON_LMASK) != 0;
+  h.right = (buttons & SDL_BUTTON_RMASK) != 0;
+  h.middle = (buttons & SDL_BUTTON_MMASK) != 0;
+  h.mouseX = static_cast<float>(x);
+  h.mouseY = static_cast<float>(y);
+  for (int d = 0; d < SDL_GetNumTouchDevices(); ++d) {
+    const SDL_TouchID device = SDL_GetTouchDevice(d);
+    for (int i = 0; i < SDL_GetNumTouchFingers(device); ++i) {
+      if (const SDL_Finger* f = SDL_GetTouchFinger(device, i)) h.fingers.push_back({f->id, f->x, f->y});
+    }
+  }
+  return h;
+}
+
 void InputMapper::setWindowSize(int pointsWide, int pointsHigh, int pixelsWide, int pixelsHigh) {
   pixelsWide_ = std::max(pixelsWide, 1);
   pixelsHigh_ = std::max(pixelsHigh, 1);
@@ -95,20 +120,48 @@ std::pair<float, float> InputMapper::toPixels(float x, float y) const {
   return {std::round(x * sx_), std::round(static_cast<float>(pixelsHigh_) - y * sy_)};
 }
 
+std::pair<float, float> InputMapper::fingerToPixels(float x, float y) const {
+  return {std::round(x * static_cast<float>(pixelsWide_)), std::round(static_cast<float>(pixelsHigh_) * (1.f - y))};
+}
+
+std::optional<OverlayPress> InputMapper::overlayPress(const SDL_Event& e) const {
+  switch (e.type) {
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+      if (e.button.button != SDL_BUTTON_LEFT || e.button.which == SDL_TOUCH_MOUSEID) return std::nullopt;
+      return OverlayPress{e.type == SDL_MOUSEBUTTONDOWN, static_cast<float>(e.button.x) * sx_, static_cast<float>(e.button.y) * sy_};
+    case SDL_FINGERDOWN:
+    case SDL_FINGERUP:
+      return OverlayPress{e.type == SDL_FINGERDOWN, e.tfinger.x * static_cast<float>(pixelsWide_),
+                          e.tfinger.y * static_cast<float>(pixelsHigh_)};
+    default:
+      return std::nullopt;
+  }
+}
+
 ScriptEvent InputMapper::screenCommand() const {
   return command("screen", {std::to_string(pixelsWide_), std::to_string(pixelsHigh_)});
 }
 
-ScriptEvent InputMapper::pointerEvent(const char* what, float x, float y) {
-  pendingMove_.reset();
-  pointerX_ = x;
-  pointerY_ = y;
-  return command("pointer", {what, scriptNumber(x), scriptNumber(y)});
+ScriptEvent InputMapper::pointerEvent(int id, const char* what, float x, float y) {
+  const auto i = static_cast<size_t>(id);
+  pendingMove_[i].reset();
+  last_[i] = {x, y};
+  if (id == 0) return command("pointer", {what, scriptNumber(x), scriptNumber(y)});
+  return command("pointer", {std::to_string(id), what, scriptNumber(x), scriptNumber(y)});
 }
 
-void InputMapper::movePending(float x, float y) {
-  if (x == pointerX_ && y == pointerY_ && !pendingMove_) return;
-  pendingMove_ = {x, y};
+void InputMapper::movePending(int id, float x, float y) {
+  const auto i = static_cast<size_t>(id);
+  if (std::pair{x, y} == last_[i] && !pendingMove_[i]) return;
+  pendingMove_[i] = std::pair{x, y};
+}
+
+std::optional<int> InputMapper::pointerOf(SDL_FingerID finger) const {
+  for (size_t i = 1; i < kPointers; ++i) {
+    if (fingers_[i] == finger) return static_cast<int>(i);
+  }
+  return std::nullopt;
 }
 
 bool InputMapper::translate(const SDL_Event& e, std::vector<ScriptEvent>& out) {
@@ -129,7 +182,7 @@ bool InputMapper::translate(const SDL_Event& e, std::vector<ScriptEvent>& out) {
     case SDL_MOUSEMOTION: {
       if (e.motion.which == SDL_TOUCH_MOUSEID) return true;
       auto [x, y] = toPixels(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y));
-      if (!finger_) movePending(x, y);
+      movePending(0, x, y);
       return true;
     }
     case SDL_MOUSEBUTTONDOWN:
@@ -138,14 +191,14 @@ bool InputMapper::translate(const SDL_Event& e, std::vector<ScriptEvent>& out) {
       const bool down = e.type == SDL_MOUSEBUTTONDOWN;
       auto [x, y] = toPixels(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
       if (e.button.button == SDL_BUTTON_LEFT) {
-        if (finger_ || leftHeld_ == down) return true;
+        if (leftHeld_ == down) return true;
         leftHeld_ = down;
-        out.push_back(pointerEvent(down ? "down" : "up", x, y));
+        out.push_back(pointerEvent(0, down ? "down" : "up", x, y));
       } else if (e.button.button == SDL_BUTTON_RIGHT || e.button.button == SDL_BUTTON_MIDDLE) {
         const int b = e.button.button == SDL_BUTTON_RIGHT ? 1 : 2;
         if (buttonHeld_[static_cast<size_t>(b)] == down) return true;
         buttonHeld_[static_cast<size_t>(b)] = down;
-        if (!finger_) movePending(x, y);
+        movePending(0, x, y);
         flushMotion(out);
         out.push_back(command("mouse", {down ? "down" : "up", std::to_string(b)}));
       }
@@ -161,19 +214,21 @@ bool InputMapper::translate(const SDL_Event& e, std::vector<ScriptEvent>& out) {
     case SDL_FINGERDOWN:
     case SDL_FINGERMOTION:
     case SDL_FINGERUP: {
-      const float x = std::round(e.tfinger.x * static_cast<float>(pixelsWide_));
-      const float y = std::round(static_cast<float>(pixelsHigh_) * (1.f - e.tfinger.y));
+      const auto [x, y] = fingerToPixels(e.tfinger.x, e.tfinger.y);
+      const std::optional<int> id = pointerOf(e.tfinger.fingerId);
       if (e.type == SDL_FINGERDOWN) {
-        if (finger_ || leftHeld_) return true;
-        finger_ = e.tfinger.fingerId;
-        out.push_back(pointerEvent("down", x, y));
-      } else if (finger_ && *finger_ == e.tfinger.fingerId) {
-        if (e.type == SDL_FINGERMOTION) {
-          movePending(x, y);
-        } else {
-          finger_.reset();
-          out.push_back(pointerEvent("up", x, y));
+        if (id) return true;
+        for (size_t i = 1; i < kPointers; ++i) {
+          if (fingers_[i]) continue;
+          fingers_[i] = e.tfinger.fingerId;
+          out.push_back(pointerEvent(static_cast<int>(i), "down", x, y));
+          break;  // more fingers than pointers: the extra ones are not followed
         }
+      } else if (id && e.type == SDL_FINGERMOTION) {
+        movePending(*id, x, y);
+      } else if (id) {
+        fingers_[static_cast<size_t>(*id)].reset();
+        out.push_back(pointerEvent(*id, "up", x, y));
       }
       return true;
     }
@@ -183,10 +238,12 @@ bool InputMapper::translate(const SDL_Event& e, std::vector<ScriptEvent>& out) {
 }
 
 void InputMapper::flushMotion(std::vector<ScriptEvent>& out) {
-  if (!pendingMove_) return;
-  const auto [x, y] = *pendingMove_;
-  if (x != pointerX_ || y != pointerY_) out.push_back(pointerEvent("move", x, y));
-  pendingMove_.reset();
+  for (size_t i = 0; i < kPointers; ++i) {
+    if (!pendingMove_[i]) continue;
+    const auto [x, y] = *pendingMove_[i];
+    if (std::pair{x, y} != last_[i]) out.push_back(pointerEvent(static_cast<int>(i), "move", x, y));
+    pendingMove_[i].reset();
+  }
 }
 
 void InputMapper::releaseAll(std::vector<ScriptEvent>& out) {
@@ -196,15 +253,51 @@ void InputMapper::releaseAll(std::vector<ScriptEvent>& out) {
     held_[i] = false;
     out.push_back(command("key", {"up", std::string(keyName(static_cast<Key>(i)))}));
   }
-  if (leftHeld_ || finger_) {
+  if (leftHeld_) {
     leftHeld_ = false;
-    finger_.reset();
-    out.push_back(pointerEvent("up", pointerX_, pointerY_));
+    out.push_back(pointerEvent(0, "up", last_[0].first, last_[0].second));
+  }
+  for (size_t i = 1; i < kPointers; ++i) {
+    if (!fingers_[i]) continue;
+    fingers_[i].reset();
+    out.push_back(pointerEvent(static_cast<int>(i), "up", last_[i].first, last_[i].second));
   }
   for (int b = 1; b <= 2; ++b) {
     if (!buttonHeld_[static_cast<size_t>(b)]) continue;
     buttonHeld_[static_cast<size_t>(b)] = false;
     out.push_back(command("mouse", {"up", std::to_string(b)}));
+  }
+}
+
+void InputMapper::resume(const HeldInput& now, std::vector<ScriptEvent>& out) {
+  for (size_t i = 0; i < held_.size(); ++i) {
+    if (!held_[i] || now.keys[i]) continue;
+    held_[i] = false;
+    out.push_back(command("key", {"up", std::string(keyName(static_cast<Key>(i)))}));
+  }
+  const auto [mx, my] = toPixels(now.mouseX, now.mouseY);
+  movePending(0, mx, my);
+  if (leftHeld_ && !now.left) {
+    leftHeld_ = false;
+    out.push_back(pointerEvent(0, "up", mx, my));
+  }
+  const bool buttons[3] = {false, now.right, now.middle};
+  for (int b = 1; b <= 2; ++b) {
+    if (!buttonHeld_[static_cast<size_t>(b)] || buttons[b]) continue;
+    buttonHeld_[static_cast<size_t>(b)] = false;
+    out.push_back(command("mouse", {"up", std::to_string(b)}));
+  }
+  for (size_t i = 1; i < kPointers; ++i) {
+    if (!fingers_[i]) continue;
+    const auto finger = std::find_if(now.fingers.begin(), now.fingers.end(),
+                                     [&](const HeldInput::Finger& f) { return f.id == *fingers_[i]; });
+    if (finger == now.fingers.end()) {
+      fingers_[i].reset();
+      out.push_back(pointerEvent(static_cast<int>(i), "up", last_[i].first, last_[i].second));
+    } else {
+      const auto [fx, fy] = fingerToPixels(finger->x, finger->y);
+      movePending(static_cast<int>(i), fx, fy);
+    }
   }
 }
 

@@ -5,8 +5,9 @@
 #include <array>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <iterator>
+#include <string_view>
+
+#include "common/files.h"
 
 namespace jr::desktop {
 
@@ -75,53 +76,39 @@ std::vector<std::uint8_t> encodePng(const PixelImage& image) {
   return out;
 }
 
-bool writePng(const std::filesystem::path& file, const PixelImage& image, std::string& error) {
+Result<> writePng(const std::filesystem::path& file, const PixelImage& image) {
   const std::vector<std::uint8_t> bytes = encodePng(image);
-  std::ofstream out(file, std::ios::binary | std::ios::trunc);
-  if (!out) {
-    error = file.string() + ": cannot open the file for writing";
-    return false;
-  }
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  out.close();
-  if (!out) {
-    error = file.string() + ": writing failed";
-    return false;
-  }
-  return true;
+  return writeFileSafely(file, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 }
 
-bool decodePng(const std::vector<std::uint8_t>& bytes, const std::string& shownName, PixelImage& out, std::string& error) {
-  auto fail = [&](const std::string& what) {
-    error = shownName + ": " + what;
-    return false;
-  };
+Result<PixelImage> decodePng(const std::vector<std::uint8_t>& bytes, const std::string& shownName) {
+  auto refuse = [&](const std::string& what) { return jr::fail(shownName + ": " + what); };
   if (bytes.size() < kSignature.size() || !std::equal(kSignature.begin(), kSignature.end(), bytes.begin())) {
-    return fail("not a PNG file (bad signature)");
+    return refuse("not a PNG file (bad signature)");
   }
   size_t at = kSignature.size();
   int width = 0, height = 0, colourType = -1;
   std::vector<std::uint8_t> packed;
   bool ended = false;
   while (!ended) {
-    if (at + 12 > bytes.size()) return fail("truncated at byte " + std::to_string(at));
+    if (at + 12 > bytes.size()) return refuse("truncated at byte " + std::to_string(at));
     const std::uint32_t length = get32(&bytes[at]);
-    if (length > bytes.size() - at - 12) return fail("chunk at byte " + std::to_string(at) + " runs past the end");
+    if (length > bytes.size() - at - 12) return refuse("chunk at byte " + std::to_string(at) + " runs past the end");
     const std::string type(reinterpret_cast<const char*>(&bytes[at + 4]), 4);
     const std::uint8_t* data = &bytes[at + 8];
     const uLong crc = crc32(0, &bytes[at + 4], length + 4);
-    if (crc != get32(data + length)) return fail(type + " chunk at byte " + std::to_string(at) + " has a bad checksum");
+    if (crc != get32(data + length)) return refuse(type + " chunk at byte " + std::to_string(at) + " has a bad checksum");
     if (type == "IHDR") {
-      if (length != 13) return fail("IHDR chunk has length " + std::to_string(length));
+      if (length != 13) return refuse("IHDR chunk has length " + std::to_string(length));
       width = static_cast<int>(get32(data));
       height = static_cast<int>(get32(data + 4));
       colourType = data[9];
-      if (width <= 0 || height <= 0 || width > 16384 || height > 16384) return fail("image size out of range");
-      if (data[8] != 8) return fail("bit depth " + std::to_string(data[8]) + " is not supported (8 only)");
+      if (width <= 0 || height <= 0 || width > 16384 || height > 16384) return refuse("image size out of range");
+      if (data[8] != 8) return refuse("bit depth " + std::to_string(data[8]) + " is not supported (8 only)");
       if (colourType != 0 && colourType != 2 && colourType != 6) {
-        return fail("colour type " + std::to_string(colourType) + " is not supported (grey, RGB, RGBA)");
+        return refuse("colour type " + std::to_string(colourType) + " is not supported (grey, RGB, RGBA)");
       }
-      if (data[12] != 0) return fail("interlaced images are not supported");
+      if (data[12] != 0) return refuse("interlaced images are not supported");
     } else if (type == "IDAT") {
       packed.insert(packed.end(), data, data + length);
     } else if (type == "IEND") {
@@ -129,13 +116,13 @@ bool decodePng(const std::vector<std::uint8_t>& bytes, const std::string& shownN
     }
     at += 12 + length;
   }
-  if (colourType < 0) return fail("no IHDR chunk");
+  if (colourType < 0) return refuse("no IHDR chunk");
   const int channels = colourType == 0 ? 1 : colourType == 2 ? 3 : 4;
   const size_t stride = static_cast<size_t>(width) * channels;
   std::vector<std::uint8_t> raw((stride + 1) * static_cast<size_t>(height));
   uLongf rawSize = static_cast<uLongf>(raw.size());
   if (uncompress(raw.data(), &rawSize, packed.data(), static_cast<uLong>(packed.size())) != Z_OK || rawSize != raw.size()) {
-    return fail("damaged image data");
+    return refuse("damaged image data");
   }
   std::vector<std::uint8_t> pixels(stride * static_cast<size_t>(height));
   for (int y = 0; y < height; ++y) {
@@ -143,7 +130,7 @@ bool decodePng(const std::vector<std::uint8_t>& bytes, const std::string& shownN
     std::uint8_t* cur = pixels.data() + static_cast<size_t>(y) * stride;
     const std::uint8_t* up = y > 0 ? cur - stride : nullptr;
     const int filter = row[0];
-    if (filter > 4) return fail("row " + std::to_string(y) + " has unknown filter " + std::to_string(filter));
+    if (filter > 4) return refuse("row " + std::to_string(y) + " has unknown filter " + std::to_string(filter));
     for (size_t i = 0; i < stride; ++i) {
       const int a = i >= static_cast<size_t>(channels) ? cur[i - channels] : 0;
       const int b = up ? up[i] : 0;
@@ -159,6 +146,7 @@ bool decodePng(const std::vector<std::uint8_t>& bytes, const std::string& shownN
       cur[i] = static_cast<std::uint8_t>(row[1 + i] + predictor);
     }
   }
+  PixelImage out;
   out.width = width;
   out.height = height;
   out.rgba.assign(static_cast<size_t>(width) * height * 4, 255);
@@ -168,17 +156,14 @@ bool decodePng(const std::vector<std::uint8_t>& bytes, const std::string& shownN
       else if (k < channels) out.rgba[p * 4 + k] = pixels[p * channels + k];
     }
   }
-  return true;
+  return out;
 }
 
-bool readPng(const std::filesystem::path& file, PixelImage& out, std::string& error) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
-    error = file.string() + ": cannot open the file";
-    return false;
-  }
-  std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  return decodePng(bytes, file.string(), out, error);
+Result<PixelImage> readPng(const std::filesystem::path& file) {
+  const Result<std::string> text = readRegularFile(file);
+  if (!text) return fail(file.string() + ": " + text.error());
+  const std::vector<std::uint8_t> bytes(text->begin(), text->end());
+  return decodePng(bytes, file.string());
 }
 
 }  // namespace jr::desktop

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "common/result.h"
+
 namespace jr::desktop {
 
 /// An image of 8-bit RGBA pixels, rows from the top down.
@@ -23,14 +25,14 @@ struct PixelImage {
 /// The PNG encoding of an image (RGBA, 8 bits per channel).
 std::vector<std::uint8_t> encodePng(const PixelImage& image);
 
-/// Writes the image as a PNG file; false with `error` naming the file and the fault.
-bool writePng(const std::filesystem::path& file, const PixelImage& image, std::string& error);
+/// Writes the image as a PNG file; a failure names the file and the fault.
+Result<> writePng(const std::filesystem::path& file, const PixelImage& image);
 
-/// Decodes PNG bytes into RGBA; false with `error` naming `shownName` and the fault (not a PNG,
-/// a damaged chunk, an unsupported colour type or bit depth, interlacing).
-bool decodePng(const std::vector<std::uint8_t>& bytes, const std::string& shownName, PixelImage& out, std::string& error);
+/// Decodes PNG bytes into RGBA; a failure names `shownName` and the fault (not a PNG, a damaged
+/// chunk, an unsupported colour type or bit depth, interlacing).
+Result<PixelImage> decodePng(const std::vector<std::uint8_t>& bytes, const std::string& shownName);
 
-/// Reads a PNG file; false with `error` naming the file and the fault.
-bool readPng(const std::filesystem::path& file, PixelImage& out, std::string& error);
+/// Reads a PNG file; a failure names the file and the fault.
+Result<PixelImage> readPng(const std::filesystem::path& file);
 
 }  // namespace jr::desktop

@@ -1,45 +1,39 @@
 #include "desktop/session_recorder.h"
 
-#include <cerrno>
-#include <cstring>
-
 #include "desktop/input_mapper.h"
 
 namespace jr::desktop {
 
-SessionRecorder::SessionRecorder(const std::filesystem::path& file, const std::string& settingsComment)
-    : path_(file.string()) {
-  file_ = std::fopen(path_.c_str(), "wb");
-  if (!file_) {
-    error_ = path_ + ": cannot write the recording (" + std::strerror(errno) + ")";
+SessionRecorder::SessionRecorder(const std::filesystem::path& file, const std::string& settingsComment) {
+  Result<SafeFileWriter> writer = SafeFileWriter::create(file);
+  if (!writer) {
+    error_ = "the recording cannot be written: " + writer.error();
     return;
   }
-  std::fprintf(file_, "# %s\n", settingsComment.c_str());
-  std::fflush(file_);
-}
-
-SessionRecorder::~SessionRecorder() {
-  if (file_) std::fclose(file_);
+  writer_.emplace(std::move(*writer));
+  writer_->append("# " + settingsComment + "\n");
+  flush();
 }
 
 void SessionRecorder::write(const ScriptEvent& e) {
-  if (!file_ || finished_) return;
-  const std::string line = scriptLine(e);
-  std::fprintf(file_, "%s\n", line.c_str());
+  if (!ok() || finished_) return;
+  writer_->append(scriptLine(e) + "\n");
 }
 
 void SessionRecorder::flush() {
-  if (file_) std::fflush(file_);
+  if (!ok()) return;
+  if (Result<> flushed = writer_->flush(); !flushed) error_ = "the recording cannot be written: " + flushed.error();
 }
 
-void SessionRecorder::finish(double time) {
-  if (!file_ || finished_) return;
+bool SessionRecorder::finish(double time) {
+  if (!ok() || finished_) return ok();
   ScriptEvent quit;
   quit.time = time;
   quit.command = "quit";
   write(quit);
   finished_ = true;
-  flush();
+  if (Result<> committed = writer_->commit(); !committed) error_ = "the recording cannot be written: " + committed.error();
+  return error_.empty();
 }
 
 }  // namespace jr::desktop

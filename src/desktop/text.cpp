@@ -12,19 +12,15 @@
 
 namespace jr::desktop {
 
-std::optional<FontFile> findCjkFont(std::string& error) {
+Result<FontFile> findCjkFont() {
   if (const char* env = std::getenv("JUMPRUN_FONT"); env && *env) {
     std::error_code ec;
     if (std::filesystem::is_regular_file(env, ec)) return FontFile{env, 0};
-    error = std::string("JUMPRUN_FONT names ") + env + ", which is not a readable file";
-    return std::nullopt;
+    return fail(std::string("JUMPRUN_FONT names ") + env + ", which is not a readable file");
   }
   // A configuration of our own, released here: fontconfig keeps nothing behind.
   FcConfig* config = FcInitLoadConfigAndFonts();
-  if (!config) {
-    error = "fontconfig cannot start";
-    return std::nullopt;
-  }
+  if (!config) return fail("fontconfig cannot start");
   FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>("sans-serif:lang=zh-cn"));
   FcConfigSubstitute(config, pattern, FcMatchPattern);
   FcDefaultSubstitute(pattern);
@@ -45,8 +41,8 @@ std::optional<FontFile> findCjkFont(std::string& error) {
     FcPatternDestroy(match);
   }
   FcConfigDestroy(config);
-  if (!found) error = "no font with Chinese characters found (install fonts-wqy-microhei or set JUMPRUN_FONT)";
-  return found;
+  if (!found) return fail("no font with Chinese characters found (install fonts-wqy-microhei or set JUMPRUN_FONT)");
+  return *found;
 }
 
 TextRenderer::TextRenderer(FontFile font) : file_(std::move(font)) {

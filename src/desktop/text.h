@@ -13,6 +13,7 @@
 #include <string>
 #include <tuple>
 
+#include "common/result.h"
 #include "desktop/painter.h"
 
 typedef struct _TTF_Font TTF_Font;
@@ -25,9 +26,9 @@ struct FontFile {
   int index = 0;  ///< face index inside the file
 };
 
-/// The font for Chinese texts: JUMPRUN_FONT, else fontconfig's choice for zh-cn. nullopt with
-/// `error` set when neither gives a readable file.
-std::optional<FontFile> findCjkFont(std::string& error);
+/// The font for Chinese texts: JUMPRUN_FONT, else fontconfig's choice for zh-cn; fails, saying
+/// why, when neither gives a readable file.
+Result<FontFile> findCjkFont();
 
 enum class TextAlign { Left, Center, Right };
 

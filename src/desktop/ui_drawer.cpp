@@ -72,9 +72,7 @@ const GlTexture* UiDrawer::sprite(const std::filesystem::path& assetRoot, const 
       const std::filesystem::path file = assetRoot / folder / (name + ".png");
       std::error_code ec;
       if (!std::filesystem::is_regular_file(std::filesystem::symlink_status(file, ec))) continue;
-      PixelImage image;
-      std::string error;
-      if (readPng(file, image, error)) t = GlTexture(image.width, image.height, image.rgba.data());
+      if (const Result<PixelImage> image = readPng(file)) t = GlTexture(image->width, image->height, image->rgba.data());
       break;
     }
     it = sprites_.emplace(name, std::move(t)).first;

@@ -7,6 +7,8 @@
 #include <memory>
 #include <string>
 
+#include "common/result.h"
+
 struct SDL_Window;
 
 namespace jr::desktop {
@@ -22,8 +24,8 @@ struct WindowSettings {
 class Window {
  public:
   /// Initialises SDL video, opens the window and makes its OpenGL 3.3 core context current.
-  /// nullptr with `error` set when there is no display or no usable OpenGL.
-  static std::unique_ptr<Window> open(const WindowSettings& settings, std::string& error);
+  /// Fails, saying why, when there is no display or no usable OpenGL.
+  static Result<std::unique_ptr<Window>> open(const WindowSettings& settings);
   ~Window();
   Window(const Window&) = delete;
   Window& operator=(const Window&) = delete;

@@ -28,7 +28,6 @@
 
 #include "engine/component.h"
 #include "engine/model.h"
-#include "engine/registry.h"
 
 namespace jr {
 

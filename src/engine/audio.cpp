@@ -5,6 +5,9 @@
 #include <cstdint>
 #include <fstream>
 
+#include "common/files.h"
+#include "engine/audio_codec.h"
+#include "engine/registry.h"
 #include "engine/world.h"
 
 namespace jr {
@@ -38,6 +41,7 @@ double Audio::clock() const { return world().time().unscaledTime(); }
 
 ClipLoad Audio::readWav(const std::filesystem::path& file, const std::string& name, const std::string& shown) {
   auto fail = [&](const std::string& problem) { return ClipLoad{nullptr, "sound \"" + name + "\": " + shown + " " + problem}; };
+  if (const Result<> regular = checkRegularFile(file); !regular) return fail("cannot be read: " + regular.error());
   std::ifstream in(file, std::ios::binary);
   if (!in) return fail("cannot be read");
   unsigned char head[12];
@@ -71,7 +75,7 @@ ClipLoad Audio::readWav(const std::filesystem::path& file, const std::string& na
       // Some writers leave the size at its maximum while streaming: count what the file holds.
       const std::uint64_t bytes = std::min(size, fileSize - body);
       const float length = static_cast<float>(static_cast<double>(bytes) / byteRate);
-      return ClipLoad{std::make_shared<const AudioClip>(name, length, shown), {}};
+      return ClipLoad{AudioClipRef::make(name, length, shown), {}};
     }
     pos = body + size + (size & 1);
   }
@@ -100,7 +104,7 @@ AudioClipRef Audio::clip(std::string_view name) {
 }
 
 AudioClipRef Audio::createClip(std::string name, float seconds) {
-  auto c = std::make_shared<const AudioClip>(name, std::max(0.f, seconds), "");
+  AudioClipRef c = AudioClipRef::make(name, std::max(0.f, seconds), "");
   clips_[std::move(name)] = c;
   return c;
 }

@@ -14,41 +14,18 @@
 // position; they still report isPlaying() (they resume where they were when the pause ends).
 
 #include <filesystem>
-#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
 
-#include "engine/codec.h"
+#include "engine/audio_clip.h"
 #include "engine/component.h"
-#include "engine/registry.h"
 #include "engine/world_system.h"
 
 namespace jr {
 
 class Audio;
-
-/// A sound: its name, its length and the file it comes from.
-class AudioClip {
- public:
-  AudioClip(std::string name, float length, std::string file)
-      : name_(std::move(name)), length_(length), file_(std::move(file)) {}
-  /// The clip's name (the file stem under sounds/).
-  const std::string& name() const { return name_; }
-  /// Length in seconds.
-  float length() const { return length_; }
-  /// The sound file, relative to the asset root ("sounds/jump.wav"); "" for a clip made by code.
-  const std::string& file() const { return file_; }
-
- private:
-  std::string name_;
-  float length_ = 0;
-  std::string file_;
-};
-
-/// Clips are shared: every field naming the same clip holds the same object.
-using AudioClipRef = std::shared_ptr<const AudioClip>;
 
 /// Outcome of reading a clip: the clip, or nothing and `error` saying what and where.
 struct ClipLoad {
@@ -143,14 +120,6 @@ class Audio : public WorldSystem {
   std::unordered_map<std::string, AudioClipRef> clips_;
   std::vector<AudioSource*> sources_;
   bool globalPause_ = false;
-};
-
-/// A clip field in a scene file: the clip's name (read from sounds/), or null for none. A name
-/// without a usable sound file refuses the file, naming the field and the sound.
-template <>
-struct Codec<AudioClipRef> {
-  static void load(AudioClipRef& v, const Json& j, LoadContext& ctx);
-  static Json save(const AudioClipRef& v, SaveContext&) { return v ? Json(v->name()) : Json(); }
 };
 
 }  // namespace jr

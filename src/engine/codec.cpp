@@ -1,6 +1,7 @@
 #include "engine/codec.h"
 
 #include <cmath>
+#include <optional>
 
 #include "engine/registry.h"
 #include "engine/world.h"
@@ -111,6 +112,9 @@ Json fromValue(const Value& v, const SaveContext& ctx) {
 void BoundListener::operator()(const Value& eventArgument) const {
   EngineObject* t = target.get();
   if (!t || !method) return;
+  // A listener on a component runs as that component (see acting.h).
+  std::optional<ActingAs> acting;
+  if (auto* c = dynamic_cast<const Component*>(t)) acting.emplace(c->world().actingTop(), *c);
   if (hasFixed) {
     method->call(*t, fixed);
   } else if (method->arg == ArgType::None) {

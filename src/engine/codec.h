@@ -21,6 +21,7 @@
 #include "engine/load_context.h"
 #include "engine/object.h"
 #include "engine/prefab.h"
+#include "engine/reflect_fwd.h"
 #include "engine/scene_object.h"
 #include "engine/value.h"
 
@@ -56,17 +57,10 @@ class FieldBuilder {
   std::vector<FieldInfoT<Owner>>& fields_;
 };
 
-template <class R>
-using RecordBuilder = FieldBuilder<R>;
-
 struct MethodInfo;
 
-/// Enumerations shown to designers: specialise with the member names in value order 0..n-1,
-///   template <> struct EnumNames<SliderType> { static constexpr std::array<std::string_view, 3> names{"BGM", "音效", "灵敏度"}; };
-/// Files store the name; a whole number is accepted on reading.
-template <class E>
-struct EnumNames;
-
+/// The name of an enumeration member as files store it (see EnumNames in engine/reflect_fwd.h); ""
+/// for a value outside the names.
 template <class E>
 std::string_view enumName(E value) {
   const auto i = static_cast<size_t>(value);

@@ -1,5 +1,6 @@
 #include "engine/component.h"
 
+#include "engine/registry.h"
 #include "engine/scene_object.h"
 #include "engine/world.h"
 
@@ -33,7 +34,6 @@ bool Component::isRunning(RoutineHandle handle) const {
 
 void Component::invokeLater(std::string_view method, float seconds) { world().invokeLater(*this, method, seconds); }
 void Component::cancelInvoke(std::string_view method) { world().cancelInvoke(*this, method); }
-void Component::cancelAllInvokes() { world().cancelInvoke(*this, {}); }
 bool Component::isInvoking(std::string_view method) const { return world().isInvoking(*this, method); }
 
 }  // namespace jr

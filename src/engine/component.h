@@ -25,6 +25,7 @@
 
 #include "common/math.h"
 #include "engine/object.h"
+#include "engine/reflect_fwd.h"
 #include "engine/routine.h"
 
 namespace jr {
@@ -118,7 +119,6 @@ class Component : public EngineObject {
   void invokeLater(std::string_view method, float seconds);
   /// Cancels the pending delayed calls of `method` (of every method when empty).
   void cancelInvoke(std::string_view method);
-  void cancelAllInvokes();
   bool isInvoking(std::string_view method) const;
 
  private:

@@ -1,6 +1,8 @@
 // Registers the component kinds that the engine layer itself provides (renderers, cameras, audio
 // sources, animators); the programs call it through registerGameKinds.
 
+#include "engine/engine_kinds.h"
+
 #include "engine/animator.h"
 #include "engine/audio.h"
 #include "engine/registry.h"

@@ -21,15 +21,27 @@ void HostRef::release() {
   handle_ = nullptr;
 }
 
-bool callHost(HostBridge& bridge, const std::string& method, const std::vector<std::string>& args) {
+namespace {
+// The call itself; "" when it went through, else why it failed.
+std::string makeCall(HostBridge& bridge, const std::string& method, const std::vector<std::string>& args) {
   try {
     HostRef player = bridge.playerClass();
     HostRef activity = bridge.currentActivity(player);
     bridge.callVoid(activity, method, args);
-    return true;  // both references are released here, the activity first
-  } catch (const std::exception&) {
-    return false;
+    return {};  // both references are released here, the activity first
+  } catch (const std::exception& e) {
+    return *e.what() ? e.what() : "the host call failed";
+  } catch (...) {
+    // Whatever a bridge throws, the caller only learns that the call failed.
+    return "the host call failed";
   }
+}
+}  // namespace
+
+bool callHost(HostBridge& bridge, const std::string& method, const std::vector<std::string>& args) {
+  const std::string failure = makeCall(bridge, method, args);
+  if (HostWatcher* watcher = bridge.watcher()) watcher->hostCalled(method, args, failure);
+  return failure.empty();
 }
 
 void HostMessageQueue::post(HostMessage message) {

@@ -14,6 +14,9 @@
 //
 // Host messages (object name, method, one string) come back from any thread into a queue that
 // the world drains on the main thread at the start of each frame.
+//
+// A HostWatcher (the host report) may watch the traffic: every call made through callHost, what
+// a host that knows says it did with it, and every host message the world delivers.
 
 #include <cstdint>
 #include <deque>
@@ -23,6 +26,7 @@
 #include <set>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -35,6 +39,37 @@ class HostError : public std::runtime_error {
 };
 
 class HostBridge;
+class Component;
+struct HostMessage;
+
+/// What a host did with a call, or of its own accord, as that host tells it (the desktop
+/// simulator does; a phone's host app does not say).
+struct HostOutcome {
+  /// "card" (an interstitial covers the screen), "paced" (the host held the card back),
+  /// "video" (a rewarded video plays), "answered" (an answer will come as a host message),
+  /// "page" (a page of the host's own opens), "ignored" (nothing shows and nothing answers);
+  /// of its own accord: "rewarded", "closed without reward" (a video ended).
+  std::string_view result;
+  std::string_view why;  ///< "paced": the pacing rule that held the card back
+  double seconds = 0;    ///< "card": how long the card shows; "video": how long the video plays
+  int card = 0;          ///< "card": its number in the run (calls of one frame share a card)
+};
+
+/// Told of the host traffic, on the main thread. One watcher per world (World::watchHost).
+class HostWatcher {
+ public:
+  virtual ~HostWatcher() = default;
+  /// The host's outcome of the call it is handling now (told from inside HostBridge::callVoid).
+  virtual void hostDecided(const HostOutcome& outcome) = 0;
+  /// Something the host did of its own accord, about its method `method` (a video ended).
+  virtual void hostEvent(const std::string& method, const HostOutcome& outcome) = 0;
+  /// A call made through callHost, after it returned (`failure` empty) or failed (`failure`
+  /// says why).
+  virtual void hostCalled(const std::string& method, const std::vector<std::string>& args, std::string_view failure) = 0;
+  /// A host message as the world delivers it: the components of `object` that took it, in order
+  /// (none: the message was ignored, and `why` says why).
+  virtual void hostMessage(const HostMessage& message, const std::vector<const Component*>& reached, std::string_view why) = 0;
+};
 
 /// A reference held on the host side; released when this handle goes away.
 class HostRef {
@@ -69,14 +104,22 @@ class HostBridge {
   /// Throws HostError when the method does not exist or failed.
   virtual void callVoid(const HostRef& activity, const std::string& method, const std::vector<std::string>& args) = 0;
 
+  /// The watcher told of the calls made through callHost (set by World::watchHost); may be none.
+  HostWatcher* watcher() const { return watcher_; }
+  void setWatcher(HostWatcher* watcher) { watcher_ = watcher; }
+
  protected:
   friend class HostRef;
   /// Releases a reference handed out by this bridge.
   virtual void release(std::uint64_t id, void* handle) = 0;
+
+ private:
+  HostWatcher* watcher_ = nullptr;
 };
 
 /// One whole host call: both references acquired and released around the call. Returns false on
-/// any failure (the caller writes its own failure line).
+/// any failure, whatever the bridge throws (the caller writes its own failure line). The bridge's
+/// watcher is told of the call once it returned or failed.
 bool callHost(HostBridge& bridge, const std::string& method, const std::vector<std::string>& args = {});
 
 /// No host at all (desktop without simulator, editor): every call fails.

@@ -1,6 +1,7 @@
 #include "engine/input.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
 
@@ -53,6 +54,22 @@ float number(const std::string& s) {
   return v;
 }
 
+// "pointer [ID] ACTION X Y": where the action word is (0 without an id, 1 with one) and the id
+// (0 without one; -1 when the first word is meant as an id but is not a valid one).
+struct PointerWords {
+  size_t first = 0;
+  int id = 0;
+};
+
+PointerWords pointerWords(const ScriptEvent& e) {
+  if (e.args.size() < 4) return {};
+  const std::string& word = e.args[0];
+  int id = -1;
+  auto [p, ec] = std::from_chars(word.data(), word.data() + word.size(), id);
+  const bool whole = ec == std::errc() && p == word.data() + word.size();
+  return {1, whole && id >= 0 && id <= kMaxPointerId ? id : -1};
+}
+
 }  // namespace
 
 std::string_view keyName(Key key) {
@@ -70,17 +87,16 @@ std::optional<Key> keyFromName(std::string_view name) {
 
 Input::Input(World& world) : WorldSystem(world) {}
 
-bool Input::mouseButton(int b) const { return b >= 0 && b < kMouseButtons && buttons_[static_cast<size_t>(b)].held; }
-bool Input::mouseButtonDown(int b) const { return b >= 0 && b < kMouseButtons && buttons_[static_cast<size_t>(b)].down; }
-bool Input::mouseButtonUp(int b) const { return b >= 0 && b < kMouseButtons && buttons_[static_cast<size_t>(b)].up; }
-
-Vector2 Input::pressPosition(int b) const {
-  return b >= 0 && b < kMouseButtons ? buttons_[static_cast<size_t>(b)].pressedAt : Vector2{};
+const Input::ButtonState* Input::button(int b) const {
+  if (b == 0) return &pointers_[0];
+  return b > 0 && b < kMouseButtons ? &buttons_[static_cast<size_t>(b)] : nullptr;
 }
 
-Vector2 Input::releasePosition(int b) const {
-  return b >= 0 && b < kMouseButtons ? buttons_[static_cast<size_t>(b)].releasedAt : Vector2{};
-}
+bool Input::mouseButton(int b) const { return button(b) && button(b)->held; }
+bool Input::mouseButtonDown(int b) const { return button(b) && button(b)->down; }
+bool Input::mouseButtonUp(int b) const { return button(b) && button(b)->up; }
+Vector2 Input::pressPosition(int b) const { return button(b) ? button(b)->pressedAt : Vector2{}; }
+Vector2 Input::releasePosition(int b) const { return button(b) ? button(b)->releasedAt : Vector2{}; }
 
 bool Input::isAxisName(std::string_view name) {
   return std::find(kAxisNames.begin(), kAxisNames.end(), name) != kAxisNames.end();
@@ -97,13 +113,40 @@ float Input::axis(std::string_view name) const {
   auto merge = [](float keys, float other) { return std::fabs(other) > std::fabs(keys) ? other : keys; };
   if (name == "Horizontal") return merge(keyAxis(Key::D, Key::RightArrow, Key::A, Key::LeftArrow), heldHorizontal_);
   if (name == "Vertical") return merge(keyAxis(Key::W, Key::UpArrow, Key::S, Key::DownArrow), heldVertical_);
-  if (name == "Mouse X") return pointerDelta_.x * mouseSensitivity + frameMouseX_;
-  if (name == "Mouse Y") return pointerDelta_.y * mouseSensitivity + frameMouseY_;
+  if (name == "Mouse X") return pointerAxes(0).x;
+  if (name == "Mouse Y") return pointerAxes(0).y;
   if (name == "Mouse ScrollWheel") return scroll_ * scrollSensitivity + frameScroll_;
   if (unknownAxes_.insert(std::string(name)).second) {
     world().log().write("Input: unknown axis \"" + std::string(name) + "\" reads 0");
   }
   return 0;
+}
+
+bool Input::pointerHeld(int id) const { return validPointer(id) && pointers_[static_cast<size_t>(id)].held; }
+
+Vector2 Input::pointerPosition(int id) const {
+  return validPointer(id) ? pointers_[static_cast<size_t>(id)].position : Vector2{};
+}
+
+Vector2 Input::pointerAxes(int id) const {
+  const Vector2 d = validPointer(id) ? pointers_[static_cast<size_t>(id)].delta : Vector2{};
+  return {d.x * mouseSensitivity + frameMouseX_, d.y * mouseSensitivity + frameMouseY_};
+}
+
+const std::vector<Touch>& Input::touches() const {
+  if (!touchesStale_) return touches_;
+  touches_.clear();
+  for (int id = 0; id <= kMaxPointerId; ++id) {
+    const PointerState& p = pointers_[static_cast<size_t>(id)];
+    if (!p.held && !p.up) continue;
+    TouchPhase phase = TouchPhase::Stationary;
+    if (!p.held) phase = p.canceled ? TouchPhase::Canceled : TouchPhase::Ended;
+    else if (p.down) phase = TouchPhase::Began;
+    else if (p.moved) phase = TouchPhase::Moved;
+    touches_.push_back({id, phase, p.position, p.delta, p.pressedAt});
+  }
+  touchesStale_ = false;
+  return touches_;
 }
 
 void Input::setKey(Key k, bool down) {
@@ -119,22 +162,67 @@ void Input::setKey(Key k, bool down) {
 }
 
 void Input::setMouseButton(int b, bool down) {
+  if (b == 0) {
+    // Button 0 is pointer 0 pressed or released where it is.
+    const Vector2 at = pointers_[0].position;
+    if (down) pointerDown(0, at);
+    else pointerUp(0, at);
+    return;
+  }
   if (b < 0 || b >= kMouseButtons) return;
   ButtonState& s = buttons_[static_cast<size_t>(b)];
   if (s.held == down) return;
   s.held = down;
   if (down) {
     s.down = true;
-    s.pressedAt = pointer_;
+    s.pressedAt = pointers_[0].position;
   } else {
     s.up = true;
-    s.releasedAt = pointer_;
+    s.releasedAt = pointers_[0].position;
   }
 }
 
-void Input::movePointer(Vector2 position) {
-  pointerDelta_ += position - pointer_;
-  pointer_ = position;
+void Input::pointerDown(int id, Vector2 position) {
+  if (!validPointer(id)) return;
+  PointerState& p = pointers_[static_cast<size_t>(id)];
+  if (p.held) return;
+  p.position = position;
+  p.held = p.down = true;
+  p.pressedAt = position;
+  changes_.push_back({id, PointerChange::Action::Down, position});
+  touchesStale_ = true;
+}
+
+void Input::pointerMove(int id, Vector2 position) {
+  if (!validPointer(id)) return;
+  PointerState& p = pointers_[static_cast<size_t>(id)];
+  if (!p.held && id != 0) return;
+  const Vector2 step = position - p.position;
+  p.delta += step;
+  p.position = position;
+  if (!p.held || (step.x == 0 && step.y == 0)) return;
+  p.moved = true;
+  changes_.push_back({id, PointerChange::Action::Move, position});
+  touchesStale_ = true;
+}
+
+void Input::pointerUp(int id, Vector2 position) {
+  pointerMove(id, position);
+  if (pointerHeld(id)) release(id, false);
+}
+
+void Input::pointerCancel(int id) {
+  if (pointerHeld(id)) release(id, true);
+}
+
+void Input::release(int id, bool canceled) {
+  PointerState& p = pointers_[static_cast<size_t>(id)];
+  p.held = false;
+  p.up = true;
+  p.canceled = canceled;
+  p.releasedAt = p.position;
+  changes_.push_back({id, canceled ? PointerChange::Action::Cancel : PointerChange::Action::Up, p.position});
+  touchesStale_ = true;
 }
 
 void Input::addScroll(float notches) { scroll_ += notches; }
@@ -158,7 +246,10 @@ bool Input::setAxis(std::string_view name, float value) {
 
 void Input::releaseAll() {
   for (size_t i = 0; i < keys_.size(); ++i) setKey(static_cast<Key>(i), false);
-  for (int b = 0; b < kMouseButtons; ++b) setMouseButton(b, false);
+  for (int b = 1; b < kMouseButtons; ++b) setMouseButton(b, false);
+  for (int id = 0; id <= kMaxPointerId; ++id) {
+    if (pointerHeld(id)) release(id, false);
+  }
   heldHorizontal_ = heldVertical_ = 0;
   frameMouseX_ = frameMouseY_ = frameScroll_ = 0;
 }
@@ -166,7 +257,12 @@ void Input::releaseAll() {
 void Input::endFrame() {
   for (KeyState& s : keys_) s.down = s.up = false;
   for (ButtonState& s : buttons_) s.down = s.up = false;
-  pointerDelta_ = {};
+  for (PointerState& p : pointers_) {
+    p.down = p.up = p.canceled = p.moved = false;
+    p.delta = {};
+  }
+  changes_.clear();
+  touchesStale_ = true;
   scroll_ = 0;
   frameMouseX_ = frameMouseY_ = frameScroll_ = 0;
 }
@@ -191,23 +287,26 @@ void addInputCommands(ScriptCommands& commands) {
         return checkNumbers(e, 1);
       });
   commands.add(
-      "pointer", 3, 3,
+      "pointer", 3, 4,
       [](World& w, const ScriptEvent& e) {
+        const PointerWords p = pointerWords(e);
         Input& in = w.system<Input>();
-        const Vector2 at{number(e.args[1]), number(e.args[2])};
-        if (e.args[0] == "down") {
-          in.setPointerPosition(at);
-          in.setMouseButton(0, true);
-          return;
-        }
-        in.movePointer(at);
-        if (e.args[0] == "up") in.setMouseButton(0, false);
+        const Vector2 at{number(e.args[p.first + 1]), number(e.args[p.first + 2])};
+        const std::string& action = e.args[p.first];
+        if (action == "down") in.pointerDown(p.id, at);
+        else if (action == "move") in.pointerMove(p.id, at);
+        else in.pointerUp(p.id, at);
       },
       [](const ScriptEvent& e) -> std::string {
-        if (e.args[0] != "down" && e.args[0] != "move" && e.args[0] != "up") {
-          return "expected \"down\", \"move\" or \"up\", got \"" + e.args[0] + "\"";
+        const PointerWords p = pointerWords(e);
+        if (p.first == 1 && p.id < 0) {
+          return "a pointer id is a whole number from 0 to " + std::to_string(kMaxPointerId) + ", got \"" + e.args[0] + "\"";
         }
-        return checkNumbers(e, 1);
+        const std::string& action = e.args[p.first];
+        if (action != "down" && action != "move" && action != "up") {
+          return "expected \"down\", \"move\" or \"up\", got \"" + action + "\"";
+        }
+        return checkNumbers(e, p.first + 1);
       });
   commands.add(
       "mouse", 2, 2,

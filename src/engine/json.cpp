@@ -54,9 +54,37 @@ std::string lineColumn(std::string_view text, size_t offset) {
   }
   return "line " + std::to_string(line) + ", column " + std::to_string(col);
 }
+// What the parser would not refuse, or would meet too deep for comfort: a NUL byte (it takes one
+// as the end of the text and ignores the rest) and nesting beyond kMaxJsonDepth. Throws at the
+// first such byte. Strings are skipped, so brackets inside them do not count.
+void checkBytes(std::string_view text, const std::string& shownName) {
+  int depth = 0;
+  bool inString = false;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c == '\0') throw LoadError(shownName, lineColumn(text, i), "a NUL byte (JSON text holds none)");
+    if (inString) {
+      if (c == '\\') {
+        if (i + 1 < text.size() && text[i + 1] != '\0') ++i;
+      } else if (c == '"') {
+        inString = false;
+      }
+    } else if (c == '"') {
+      inString = true;
+    } else if (c == '[' || c == '{') {
+      if (++depth > kMaxJsonDepth) {
+        throw LoadError(shownName, lineColumn(text, i),
+                        "arrays and objects nested deeper than " + std::to_string(kMaxJsonDepth) + " levels");
+      }
+    } else if (c == ']' || c == '}') {
+      --depth;
+    }
+  }
+}
 }  // namespace
 
 Json parseJsonText(std::string_view text, const std::string& shownName) {
+  checkBytes(text, shownName);
   try {
     return Json::parse(text.begin(), text.end());
   } catch (const Json::parse_error& e) {

@@ -10,8 +10,13 @@
 namespace jr {
 using Json = nlohmann::ordered_json;
 
-/// Parses JSON text read from `shownName`; a syntax error or a number out of range throws a
-/// LoadError naming the file with the line and column of the fault.
+/// Deepest nesting of arrays and objects a JSON file may have: far beyond any scene (the shipped
+/// ones reach 15), and shallow enough that no reader or writer of the tree runs out of stack.
+inline constexpr int kMaxJsonDepth = 256;
+
+/// Parses JSON text read from `shownName`. Throws a LoadError naming the file with the line and
+/// column of the fault for: a syntax error, content after the value, a number out of range, a
+/// NUL byte anywhere, nesting deeper than kMaxJsonDepth.
 Json parseJsonText(std::string_view text, const std::string& shownName);
 
 /// Two-space indented text with short arrays of numbers or strings kept on one line

@@ -1,5 +1,7 @@
 #include "engine/load_context.h"
 
+#include <charconv>
+
 #include "engine/scene_object.h"
 
 namespace jr {
@@ -34,18 +36,17 @@ void LoadContext::runFixups(const ObjectResolver& resolver) {
 }
 
 namespace {
-/// Splits "Name[2]" into the name and the index among same-named siblings.
+/// Splits "Name[2]" into the name and the index among same-named siblings. An index that is not
+/// plain digits, or too large for an int, leaves the whole segment a name.
 std::pair<std::string_view, int> segment(std::string_view part) {
   if (!part.empty() && part.back() == ']') {
     const size_t open = part.rfind('[');
-    if (open != std::string_view::npos) {
+    if (open != std::string_view::npos && open + 1 < part.size() - 1) {
+      const std::string_view digits = part.substr(open + 1, part.size() - open - 2);
       int index = 0;
-      bool digits = open + 1 < part.size() - 1;
-      for (size_t i = open + 1; i + 1 < part.size(); ++i) {
-        if (part[i] < '0' || part[i] > '9') digits = false;
-        else index = index * 10 + (part[i] - '0');
-      }
-      if (digits) return {part.substr(0, open), index};
+      const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), index);
+      const bool plain = digits.front() >= '0' && digits.front() <= '9';
+      if (plain && ec == std::errc() && end == digits.data() + digits.size()) return {part.substr(0, open), index};
     }
   }
   return {part, 0};

@@ -18,14 +18,6 @@ const MethodInfo* ComponentKind::findMethod(std::string_view n, ArgType arg) con
   return nullptr;
 }
 
-std::vector<const MethodInfo*> ComponentKind::methodsNamed(std::string_view n) const {
-  std::vector<const MethodInfo*> out;
-  for (const auto& m : methods) {
-    if (m.name == n) out.push_back(&m);
-  }
-  return out;
-}
-
 const CommandInfo* ComponentKind::findCommand(std::string_view n) const {
   for (const auto& c : commands) {
     if (c.name == n) return &c;
@@ -56,6 +48,18 @@ const ComponentKind* Registry::find(std::string_view name) const {
 const ComponentKind* Registry::find(std::type_index type) const {
   auto it = byType_.find(type);
   return it == byType_.end() ? nullptr : it->second;
+}
+
+void Registry::resetStatics() const {
+  for (const auto& kind : kinds_) {
+    if (kind->resetStatics) kind->resetStatics();
+  }
+}
+
+void resetKindStatics(void (*registerKinds)(Registry&)) {
+  Registry kinds;
+  registerKinds(kinds);
+  kinds.resetStatics();
 }
 
 const MethodInfo* Registry::findObjectMethod(std::string_view name, ArgType arg) const {

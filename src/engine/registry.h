@@ -1,8 +1,8 @@
 #pragma once
 // The reflection registry: each component kind registers its name, factory, serialised fields
 // (under their own names, Chinese ones included), the methods that events, delayed calls, messages
-// and host messages may call, and its authoring commands. One registration per kind, next to the
-// class:
+// and host messages may call, its authoring commands and the reset of its process-wide statics.
+// One registration per kind, next to the class:
 //
 //   void PlayerController::reflect(KindBuilder<PlayerController>& k) {
 //     k.field("MoveSpeed", &PlayerController::MoveSpeed);
@@ -11,6 +11,8 @@
 //   registry.add<PlayerController>("PlayerController");
 //
 // A field of a type without a codec, or a method with an unsupported signature, fails to compile.
+// A kind with `static void resetStatics()` is found the way `reflect` is: Registry::resetStatics()
+// runs it, so a new static is reset by writing that function, never by adding to a list.
 
 #include <functional>
 #include <memory>
@@ -49,12 +51,12 @@ struct ComponentKind {
   std::vector<FieldInfo> fields;
   std::vector<MethodInfo> methods;
   std::vector<CommandInfo> commands;
+  /// T::resetStatics when the kind has one (a kind that inherits it shares its base's).
+  void (*resetStatics)() = nullptr;
 
   const FieldInfo* findField(std::string_view n) const;
   /// The method `n` taking `arg`; nullptr if the kind has none.
   const MethodInfo* findMethod(std::string_view n, ArgType arg) const;
-  /// Every overload named `n`.
-  std::vector<const MethodInfo*> methodsNamed(std::string_view n) const;
   const CommandInfo* findCommand(std::string_view n) const;
 };
 
@@ -147,6 +149,8 @@ constexpr std::uint32_t hookMask() {
 }
 template <class T>
 concept Reflectable = requires(KindBuilder<T>& k) { T::reflect(k); };
+template <class T>
+concept HasStatics = requires { T::resetStatics(); };
 }  // namespace detail
 
 class Registry {
@@ -172,20 +176,19 @@ class Registry {
       KindBuilder<T> builder(*kind);
       T::reflect(builder);
     }
+    if constexpr (detail::HasStatics<T>) kind->resetStatics = &T::resetStatics;
     return insert(std::move(kind));
   }
 
   const ComponentKind* find(std::string_view name) const;
   const ComponentKind* find(std::type_index type) const;
-  template <class T>
-  const ComponentKind* kindOf() const {
-    return find(std::type_index(typeid(T)));
-  }
-  /// Methods callable on a scene object itself (kind name "SceneObject" in event listeners).
-  const std::vector<MethodInfo>& objectMethods() const { return objectMethods_; }
+  /// A method callable on a scene object itself (kind name "SceneObject" in event listeners).
   const MethodInfo* findObjectMethod(std::string_view name, ArgType arg) const;
   /// Every registered kind, in registration order.
   const std::vector<std::unique_ptr<ComponentKind>>& kinds() const { return kinds_; }
+  /// Puts the process-wide statics of every registered kind back to their process-start values
+  /// (each kind's resetStatics, in registration order).
+  void resetStatics() const;
 
  private:
   ComponentKind& insert(std::unique_ptr<ComponentKind> kind);
@@ -194,5 +197,9 @@ class Registry {
   std::unordered_map<std::type_index, ComponentKind*> byType_;
   std::vector<MethodInfo> objectMethods_;
 };
+
+/// Resets the process-wide statics of the kinds `registerKinds` registers (on a registry made for
+/// the purpose): for programs and tests that start afresh in a process that already ran a game.
+void resetKindStatics(void (*registerKinds)(Registry&));
 
 }  // namespace jr

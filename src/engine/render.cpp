@@ -6,6 +6,8 @@
 #include "engine/audio.h"
 #include "engine/input.h"
 #include "engine/models.h"
+#include "engine/registry.h"
+#include "engine/render_codec.h"
 #include "engine/world.h"
 
 namespace jr {
@@ -326,6 +328,7 @@ void RenderModel::afterLateFrame() {
     for (const Ref<Component>& cr : comps) {
       Component* c = cr.get();
       if (!c || !c->created()) continue;
+      ActingAs acting(world().actingTop(), *c);
       if (visible) {
         c->onVisible();
       } else {

@@ -26,15 +26,15 @@
 // The sky: the scene file's setting "sky" (a sky material, see Codec<SkyMaterial>) sets it when a
 // scene loads; code sets it with setSky. It stays until set again.
 
+#include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "common/math.h"
-#include "engine/codec.h"
-#include "engine/model.h"
 #include "engine/component.h"
-#include "engine/registry.h"
+#include "engine/model.h"
 #include "engine/world_system.h"
 
 namespace jr {
@@ -232,16 +232,6 @@ void installPresentationSystems(World& world);
 template <>
 struct EnumNames<RenderShape> {
   static constexpr std::array<std::string_view, 4> names{"Box", "Sphere", "Capsule", "Plane"};
-};
-
-/// A sky material in a scene file: {"name": "Day", "color": [r, g, b(, a)]} for a plain sky, or
-/// {"name": "Dusk", "top": [...], "horizon": [...], "bottom": [...]} for a gradient ("horizon" may
-/// be left out: it is then the mean of top and bottom); null for no sky. A material has a "name"
-/// and either "color" or both "top" and "bottom".
-template <>
-struct Codec<SkyMaterial> {
-  static void load(SkyMaterial& v, const Json& j, LoadContext& ctx);
-  static Json save(const SkyMaterial& v, SaveContext& ctx);
 };
 
 }  // namespace jr

@@ -1,10 +1,10 @@
 #include "engine/resources.h"
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
+#include <optional>
 #include <system_error>
 #include <utility>
+
+#include "common/files.h"
 
 namespace jr {
 
@@ -53,68 +53,39 @@ Resources::Resources(fs::path root) : root_(std::move(root)) {}
 
 const fs::path& Resources::root() const { return root_; }
 
-std::optional<fs::path> Resources::find(std::string_view name, std::string& error) const {
+Result<fs::path> Resources::find(std::string_view name) const {
   if (const std::string why = refusal(name); !why.empty()) {
-    error = "resource name \"" + shown(name) + "\" refused: " + why;
-    return std::nullopt;
+    return fail("resource name \"" + shown(name) + "\" refused: " + why);
   }
   const std::string notFound = "resource \"" + std::string(name) + "\" not found in " + root_.string();
   std::error_code ec;
   fs::directory_iterator it(root_, ec);
-  if (ec) {
-    error = notFound + ": the folder cannot be read (" + ec.message() + ")";
-    return std::nullopt;
-  }
+  if (ec) return fail(notFound + ": the folder cannot be read (" + ec.message() + ")");
   std::optional<fs::path> best;
   for (const fs::directory_iterator end; it != end; it.increment(ec)) {
-    const fs::directory_entry& entry = *it;
-    std::error_code statusError;
-    if (!fs::is_regular_file(entry.symlink_status(statusError))) continue;
-    const fs::path& file = entry.path();
+    const fs::path& file = it->path();
     if (file.stem().string() != name) continue;
     if (!best || rank(file) < rank(*best) ||
         (rank(file) == rank(*best) && file.filename().string() < best->filename().string())) {
       best = file;
     }
   }
-  if (ec) {
-    error = notFound + ": the folder cannot be read (" + ec.message() + ")";
-    return std::nullopt;
-  }
-  if (!best) error = notFound;
-  return best;
+  if (ec) return fail(notFound + ": the folder cannot be read (" + ec.message() + ")");
+  if (!best) return fail(notFound);
+  return *best;
 }
 
-bool Resources::exists(std::string_view name) const {
-  std::string error;
-  return find(name, error).has_value();
-}
+bool Resources::exists(std::string_view name) const { return find(name).ok(); }
 
-TextResult Resources::loadText(std::string_view name) const {
-  TextResult result;
-  const std::optional<fs::path> file = find(name, result.error);
-  if (!file) return result;
-
-  std::FILE* f = std::fopen(file->c_str(), "rb");
-  if (f == nullptr) {
-    result.error =
-        "resource \"" + std::string(name) + "\": cannot open " + file->string() + ": " + std::strerror(errno);
-    return result;
-  }
-  std::string text;
-  char buffer[8192];
-  std::size_t n = 0;
-  while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) text.append(buffer, n);
-  const bool failed = std::ferror(f) != 0;
-  const int readErrno = errno;
-  std::fclose(f);
-  if (failed) {
-    result.error = "resource \"" + std::string(name) + "\": cannot read " + file->string() + ": " +
-                   std::strerror(readErrno);
-    return result;
-  }
-  result.text = std::move(text);
-  return result;
+Result<std::string> Resources::loadText(std::string_view name) const {
+  const Result<fs::path> entry = find(name);
+  if (!entry) return fail(entry.error());
+  const std::string what = "resource \"" + std::string(name) + "\": " + entry->string() + ": ";
+  const Result<fs::path> file = insideFolder(root_, *entry);
+  if (!file) return fail(what + file.error());
+  Result<std::string> text = readRegularFile(*file);
+  if (!text) return fail(what + text.error());
+  return text;
 }
 
 }  // namespace jr

@@ -4,12 +4,15 @@
 //
 // A name is a plain file stem and can never reach outside the folder: names that are empty, contain
 // '/', '\\', a NUL or "..", and "." itself, are refused before the file system is touched. Only
-// regular files directly in the folder are found (no subfolders, no symbolic links).
+// entries directly in the folder are looked at (no subfolders). A symbolic link is followed, but
+// what it leads to must be a regular file inside the folder; a link leading outside, a folder, a
+// FIFO or a device under a matching name is refused with the reason.
 
 #include <filesystem>
-#include <optional>
 #include <string>
 #include <string_view>
+
+#include "common/result.h"
 
 namespace jr {
 
@@ -17,31 +20,25 @@ namespace jr {
 /// assets looked up by name follow the same rules.
 std::string assetNameRefusal(std::string_view name);
 
-/// Outcome of a text read: `text` holds the file's bytes, or is empty and `error` says why
-/// (naming the asset and the folder or file).
-struct TextResult {
-  std::optional<std::string> text;  // the whole file, bytes unchanged; empty on failure
-  std::string error;                // "" on success
-};
-
 class Resources {
  public:
   /// Reads assets from `root` (e.g. <assets>/resources). The folder is looked at on each call.
   explicit Resources(std::filesystem::path root);
 
-  /// Text of the asset called `name`: the file in the root whose stem equals `name` byte for byte,
-  /// with any extension or none. When several match, .json wins, then .txt, then the first file
-  /// name in byte order. Errors: a refused name (the message says which rule it broke),
-  /// "resource \"<name>\" not found in <root>", an unreadable root folder or file.
-  TextResult loadText(std::string_view name) const;
-  /// Whether loadText(name) would find a file (false for refused names).
+  /// Text of the asset called `name` (bytes unchanged): the entry in the root whose stem equals
+  /// `name` byte for byte, with any extension or none. When several match, .json wins, then .txt,
+  /// then the first file name in byte order. Errors name the asset and say why: a refused name
+  /// (which rule it broke), "resource \"<name>\" not found in <root>", an unreadable root folder,
+  /// an entry that leads outside the root or is not a regular file, an unreadable file.
+  Result<std::string> loadText(std::string_view name) const;
+  /// Whether an entry for `name` exists (false for refused names); loadText may still refuse it.
   bool exists(std::string_view name) const;
+  /// The entry loadText(name) reads (for messages), or why there is none.
+  Result<std::filesystem::path> find(std::string_view name) const;
   /// The folder given at construction.
   const std::filesystem::path& root() const;
 
  private:
-  // The file for `name`, or nothing with `error` set.
-  std::optional<std::filesystem::path> find(std::string_view name, std::string& error) const;
 
   std::filesystem::path root_;
 };

@@ -7,6 +7,7 @@
 #include "engine/scene_object.h"
 #include "engine/time.h"
 #include "engine/registry.h"
+#include "engine/world.h"
 
 namespace jr {
 
@@ -70,7 +71,10 @@ void RoutineScheduler::park(detail::RoutineState* s, WaitKind kind, double secon
 
 void RoutineScheduler::resume(detail::RoutineState* s) {
   s->running = true;
-  s->handle.resume();
+  {
+    ActingAs acting(s->owner->world().actingTop(), *s->owner);
+    s->handle.resume();
+  }
   s->running = false;
   if (auto err = s->handle.promise().error) {
     s->handle.promise().error = nullptr;

@@ -64,7 +64,7 @@ class RoutineScheduler {
   std::uint64_t nextId_ = 1;
   size_t live_ = 0;
   size_t cancelledQueued_ = 0;
-  std::vector<detail::RoutineState*> frame_, step_, scaled_, real_, batch_;
+  std::vector<detail::RoutineState*> frame_, step_, scaled_, real_;
 };
 
 }  // namespace jr

@@ -5,6 +5,7 @@
 #include "engine/animator.h"
 #include "engine/models.h"
 #include "engine/render.h"
+#include "engine/world.h"
 
 namespace jr {
 

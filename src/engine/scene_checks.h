@@ -10,9 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/world.h"
-
 namespace jr {
+
+class SceneObject;
+class World;
 
 struct SceneProblem {
   std::string scene;   ///< file, as shown

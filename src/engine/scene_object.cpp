@@ -3,6 +3,7 @@
 #include <cassert>
 #include <functional>
 
+#include "engine/registry.h"
 #include "engine/world.h"
 
 namespace jr {

@@ -35,14 +35,19 @@ void ScriptCommands::addEngineCommands(bool& quitRequested) {
       [](const ScriptEvent& e) -> std::string {
         char* end = nullptr;
         const float s = std::strtof(e.args[0].c_str(), &end);
-        return (end != e.args[0].c_str() && *end == '\0' && s >= 0) ? "" : "a time scale is a number of at least 0";
+        const bool number = end != e.args[0].c_str() && *end == '\0';
+        return number && s >= 0 && s <= Time::kMaxTimeScale
+                   ? ""
+                   : "a time scale is a number from 0 to " + formatFloat(Time::kMaxTimeScale) + ", got \"" +
+                         printable(e.args[0]) + "\"";
       });
   add("quit", 0, 0, [&quitRequested](World&, const ScriptEvent&) { quitRequested = true; });
 }
 
 namespace {
-/// Splits a line into words, honouring double quotes. Returns false on an unclosed quote.
-bool splitWords(std::string_view line, std::vector<std::string>& out) {
+/// Splits a line into words, honouring double quotes. Returns the problem ("" when none): an
+/// unclosed quote, or text right after a closing quote (with its column).
+std::string splitWords(std::string_view line, std::vector<std::string>& out) {
   size_t i = 0;
   while (i < line.size()) {
     while (i < line.size() && (line[i] == ' ' || line[i] == '\t' || line[i] == '\r')) ++i;
@@ -62,13 +67,16 @@ bool splitWords(std::string_view line, std::vector<std::string>& out) {
           word += c;
         }
       }
-      if (!closed) return false;
+      if (!closed) return "unclosed quote";
+      if (i < line.size() && line[i] != ' ' && line[i] != '\t' && line[i] != '\r') {
+        return "column " + std::to_string(i + 1) + ": text right after a closing quote";
+      }
     } else {
       while (i < line.size() && line[i] != ' ' && line[i] != '\t' && line[i] != '\r') word += line[i++];
     }
     out.push_back(std::move(word));
   }
-  return true;
+  return {};
 }
 }  // namespace
 
@@ -79,7 +87,7 @@ ScriptParseResult parseScript(std::string_view text, std::string_view fileName, 
   size_t pos = 0;
   auto fail = [&](const std::string& problem) {
     result.events.clear();
-    result.error = std::string(fileName) + ":" + std::to_string(lineNo) + ": " + problem;
+    result.error = printable(fileName, 4096) + ":" + std::to_string(lineNo) + ": " + problem;
     return result;
   };
   while (pos <= text.size()) {
@@ -88,20 +96,23 @@ ScriptParseResult parseScript(std::string_view text, std::string_view fileName, 
     std::string_view line = text.substr(pos, end - pos);
     pos = end + 1;
     ++lineNo;
+    if (const size_t nul = line.find('\0'); nul != std::string_view::npos) {
+      return fail("column " + std::to_string(nul + 1) + ": a NUL byte (a script is text)");
+    }
     std::vector<std::string> words;
-    if (!splitWords(line, words)) return fail("unclosed quote");
+    if (std::string problem = splitWords(line, words); !problem.empty()) return fail(problem);
     if (words.empty()) {
       if (end == text.size()) break;
       continue;
     }
     char* stop = nullptr;
     const double t = std::strtod(words[0].c_str(), &stop);
-    if (stop == words[0].c_str() || *stop != '\0' || !(t >= 0) || t > 1e9) return fail("expected a time in seconds, got \"" + words[0] + "\"");
+    if (stop == words[0].c_str() || *stop != '\0' || !(t >= 0) || t > 1e9) return fail("expected a time in seconds, got \"" + printable(words[0]) + "\"");
     if (t < last) return fail("times must not go backwards");
     last = t;
     if (words.size() < 2) return fail("missing command");
     const auto* entry = commands.find(words[1]);
-    if (!entry) return fail("unknown command \"" + words[1] + "\"");
+    if (!entry) return fail("unknown command \"" + printable(words[1]) + "\"");
     const int argc = static_cast<int>(words.size()) - 2;
     if (argc < entry->minArgs || argc > entry->maxArgs) {
       return fail("\"" + words[1] + "\" takes " + std::to_string(entry->minArgs) +

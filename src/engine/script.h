@@ -13,7 +13,8 @@
 //
 // Commands are registered by the subsystems that understand them (the engine: "host", "load",
 // "timescale", "quit"; the input model: keys, axes, pointer); a line with an unknown command or
-// the wrong number of arguments refuses the whole script with the file and line.
+// the wrong number of arguments, a NUL byte, an unclosed quote or text right after a closing
+// quote refuses the whole script with the file and line (and the column where it helps).
 
 #include <functional>
 #include <map>
@@ -41,8 +42,8 @@ class ScriptCommands {
   /// Adds a command taking between minArgs and maxArgs arguments.
   void add(std::string name, int minArgs, int maxArgs, Handler handler, Check check = {});
   bool has(std::string_view name) const { return commands_.count(std::string(name)) > 0; }
-  /// The engine's own commands: "host OBJECT METHOD [VALUE]", "load INDEX|NAME", "timescale S",
-  /// "quit" (sets quitRequested).
+  /// The engine's own commands: "host OBJECT METHOD [VALUE]", "load INDEX|NAME", "timescale S"
+  /// (0 to Time::kMaxTimeScale), "quit" (sets quitRequested).
   void addEngineCommands(bool& quitRequested);
 
   struct Entry {

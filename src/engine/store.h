@@ -5,39 +5,52 @@
 // Every call reads or writes the database; nothing is cached here, so a value written is the value
 // the next read returns, also after the process was killed (WAL journal, synchronous=NORMAL: every
 // write that returned survives a crash of the program). Reads never fail: an absent key, or a key
-// holding a value of another kind, answers the caller's default. Writes never throw: a failure
-// (disk full, read-only file) is logged with the key and the write is lost.
+// holding a value of another kind, answers the caller's default. Writes never throw.
 //
-// A damaged file is never overwritten. A file that is not a database, fails SQLite's quick check,
-// holds a prefs table of another shape, or cannot be opened, is moved aside to
-// "<path>.damaged-<YYYYmmdd-HHMMSS>" (local time; "-1", "-2", ... appended when that name or one of
-// its companions is taken; the -wal/-shm/-journal files move along and keep their suffixes), one
-// log line names both paths and the SQLite error, and the store goes on empty. This happens on
-// opening, and when a statement meets damage (SQLITE_CORRUPT, SQLITE_NOTADB) while the game runs;
-// then the call is answered from the fresh store (a read gives its default, a write is done once
-// more). If the running store can be neither moved aside nor recreated, it logs that and keeps
-// values in memory until the program ends. A read-only file is used as it is (one log line at
-// opening; each write then fails and is logged).
+// Damage and trouble are told apart, and only damage moves a file:
+// - Damage lies in the file's content: it is not a database, fails SQLite's quick check, or holds
+//   a prefs table of another shape. A damaged file is never overwritten: it is moved aside to
+//   "<path>.damaged-<YYYYmmdd-HHMMSS>" (local time; "-1", "-2", ... appended when that name or one
+//   of its companions is taken; the -wal/-shm/-journal files move along and keep their suffixes),
+//   one log line names both paths and the SQLite error, and the store goes on with a fresh file.
+//   This happens on opening, and when a statement meets damage (SQLITE_CORRUPT, SQLITE_NOTADB)
+//   while the game runs; then the call is answered from the fresh store.
+// - Trouble lies around the file: I/O errors, a full disk or a file-size limit, a lock held past
+//   the busy timeout, permissions (a read-only file or folder), a folder that cannot be made, a
+//   path or companion file that is not a regular file (a FIFO, a folder). Trouble leaves every
+//   file as it is. One log line says what happened, and the store goes on in memory: from a copy
+//   of the file's values where the file can be read (through its log, or its main file alone),
+//   from no values otherwise. Changes made meanwhile wait in memory; every 2 s, at the next call,
+//   the file is tried again, and once it takes them they are written to it and the store goes on
+//   with the file (one line says so, with the count). When the store closes with changes still
+//   waiting, it tries once more, and says so when they cannot be kept.
+// Nothing but regular files is opened: a FIFO or a device in the place of the database or of a
+// companion file is trouble before anything waits on it.
 //
 // The file (table prefs(key TEXT PRIMARY KEY, kind INTEGER NOT NULL, value), kind 0 int, 1 float,
 // 2 string) may be opened by other connections at the same time; a locked file is waited for up to
-// 2 s. Not thread-safe: the game uses one store from the main thread.
+// 2 s, also while it is being opened (several games starting at once on a fresh folder). Not
+// thread-safe: the game uses one store from the main thread.
 
 #include <memory>
 #include <string>
 #include <string_view>
 
+#include "common/result.h"
 #include "engine/log.h"
 
 namespace jr {
 
+namespace detail {
+struct StoreConnection;
+struct StoreBacklog;
+}  // namespace detail
+
 class Store {
  public:
-  /// Opens the database file `path`, creating it and its directory when missing. A damaged or
-  /// unreadable file is moved aside (see above) and an empty store is opened in its place.
-  /// Throws std::runtime_error only when no database can be made at `path`: the directory cannot
-  /// be created or written, `path` is a directory, a damaged file cannot be moved aside, or another
-  /// process keeps the file locked past the busy timeout. `log` must outlive the store.
+  /// Opens the database file `path`, creating it and its folder when missing; a damaged file is
+  /// moved aside and trouble keeps the store in memory (see above). `path` must not be empty.
+  /// `log` must outlive the store.
   Store(const std::string& path, Log& log);
   /// A store that lives in memory only (tests); path() reads ":memory:".
   static std::unique_ptr<Store> inMemory(Log& log);
@@ -69,6 +82,8 @@ class Store {
 
   /// The database file this store reads and writes (":memory:" for an in-memory store).
   const std::string& path() const;
+  /// Whether changes wait in memory because the file cannot take them now (trouble, see above).
+  bool waitingForTheFile() const;
 
   /// Where the game keeps its data by default: "$XDG_DATA_HOME/jumprun" when XDG_DATA_HOME is an
   /// absolute path, else "$HOME/.local/share/jumprun" (home from the password database when HOME
@@ -76,33 +91,43 @@ class Store {
   static std::string defaultDataDir();
 
  private:
-  struct Connection;
+  using Connection = detail::StoreConnection;
   enum class Op { read, write, remove, removeAll };
 
   struct InMemoryTag {};
   Store(InMemoryTag, Log& log);
 
-  // Opens `file` and prepares the statements; returns an error text ("" when it worked) and sets
-  // `damaged` when the error lies in the file (moving it aside helps). Sets conn_ only on success.
-  std::string openConnection(const std::string& file, bool& damaged);
-  // Opens path_, moving a damaged file aside once; throws when no store can be opened.
-  void openOrRecover();
-  // A statement met damage while running: moves the file aside and reopens (falls back to an
-  // in-memory store, with a log line, when that is impossible).
+  // Opens path_, moving a damaged file aside once; trouble keeps the store in memory.
+  void open();
+  // Opens path_ for use: its connection, or the trouble that stops it (a damaged file is moved
+  // aside, said, and a fresh one opened).
+  Result<std::unique_ptr<Connection>> openOrMoveAside();
+  // Goes on in memory because of `trouble`: from a copy of the file's values when `copyFrom` is
+  // given (a connection still open on it) or the file can be read; says so in one line.
+  void keepInMemory(const std::string& trouble, Connection* copyFrom);
+  // A statement met damage while running: moves the file aside and goes on with a fresh one.
   void recoverWhileRunning(const std::string& error);
-  // Moves path_ and its companion files aside; returns the aside path of the main file, or "" with
-  // `error` set when the file could not be moved.
-  std::string moveAside(std::string& error);
+  // Tries the file again; with it open, writes the changes waiting in memory and goes back to it.
+  void retry();
+  // Writes the changes waiting in memory into `file` in one transaction.
+  Result<> writeBacklog(Connection& file);
+  // Moves path_ and its companion files aside; the aside path of the main file.
+  Result<std::string> moveAside();
   void closeConnection(bool checkpoint);
-  // Runs `body` on the current connection; on damage recovers and runs it once more. Logs any
-  // other failure with `key`. Returns whether the statement succeeded.
+  // What a call was doing, for messages: `writing "EnteredLevel"`, `deleting every key`.
+  static std::string doing(Op op, std::string_view key);
+  // Notes a change made in memory while the file cannot take it.
+  void noteChange(Op op, std::string_view key);
+  // Runs `body` on the current connection. Damage recovers and runs it once more; trouble moves
+  // the store into memory and runs it there. Logs what still fails. Whether it succeeded.
   template <class Body>
   bool run(Op op, std::string_view key, Body&& body);
 
   std::string path_;
   Log& log_;
-  bool memory_ = false;
-  std::unique_ptr<Connection> conn_;
+  bool memoryOnly_ = false;                        // an in-memory store by request
+  std::unique_ptr<Connection> conn_;               // the file's, or the memory one standing in for it
+  std::unique_ptr<detail::StoreBacklog> backlog_;  // set while changes wait for the file
 };
 
 }  // namespace jr

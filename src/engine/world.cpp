@@ -1,7 +1,10 @@
 #include "engine/world.h"
 
+#include "engine/registry.h"
+
 #include <algorithm>
 #include <cassert>
+#include <cmath>
 #include <fstream>
 #include <sstream>
 
@@ -10,48 +13,6 @@ namespace jr {
 namespace {
 constexpr int kFrameSlot = 0, kStepSlot = 1, kLateSlot = 2;
 
-// Length of the well-formed UTF-8 character at the start of `s`, or 0 when it is not one or is a
-// control character (line breaks and NULs would break the log line).
-size_t utf8Length(std::string_view s) {
-  const auto b = [&](size_t i) { return static_cast<unsigned char>(s[i]); };
-  const unsigned char c = b(0);
-  size_t n = 0;
-  unsigned char lo = 0x80, hi = 0xBF;  // the allowed range of the second byte
-  if (c < 0x80) return c < 0x20 || c == 0x7F ? 0 : 1;
-  if (c >= 0xC2 && c <= 0xDF) n = 2;
-  else if (c >= 0xE0 && c <= 0xEF) n = 3, lo = c == 0xE0 ? 0xA0 : 0x80, hi = c == 0xED ? 0x9F : 0xBF;
-  else if (c >= 0xF0 && c <= 0xF4) n = 4, lo = c == 0xF0 ? 0x90 : 0x80, hi = c == 0xF4 ? 0x8F : 0xBF;
-  else return 0;
-  if (s.size() < n || b(1) < lo || b(1) > hi) return 0;
-  for (size_t i = 2; i < n; ++i) {
-    if (b(i) < 0x80 || b(i) > 0xBF) return 0;
-  }
-  return n;
-}
-
-// Text from outside (host messages) for a log line: at most `max` bytes of it, cut between
-// characters; control characters and bytes that are not UTF-8 written as \xNN; when cut, the
-// full size is said.
-std::string shorten(std::string_view s, size_t max = 200) {
-  static const char* kHex = "0123456789ABCDEF";
-  std::string out;
-  size_t i = 0;
-  while (i < s.size()) {
-    const size_t n = utf8Length(s.substr(i));
-    if (out.size() + (n ? n : 4) > max) break;
-    if (n) {
-      out.append(s.substr(i, n));
-      i += n;
-    } else {
-      const auto c = static_cast<unsigned char>(s[i++]);
-      out += "\\x";
-      out += kHex[c >> 4];
-      out += kHex[c & 15];
-    }
-  }
-  if (i < s.size()) out += "... (" + std::to_string(s.size()) + " bytes)";
-  return out;
-}
 }  // namespace
 
 World::World(Registry& registry, WorldConfig config)
@@ -91,7 +52,15 @@ World::~World() {
   systems_.clear();
 }
 
-void World::setHost(std::unique_ptr<HostBridge> host) { host_ = host ? std::move(host) : std::make_unique<NoHost>(); }
+void World::setHost(std::unique_ptr<HostBridge> host) {
+  host_ = host ? std::move(host) : std::make_unique<NoHost>();
+  host_->setWatcher(hostWatcher_);
+}
+
+void World::watchHost(HostWatcher* watcher) {
+  hostWatcher_ = watcher;
+  host_->setWatcher(watcher);
+}
 
 // ---------------------------------------------------------------------------------------------
 // Objects
@@ -173,6 +142,7 @@ void World::enableComponent(Component& c) {
   if (!c.created_) {
     c.created_ = true;
     Ref<Component> alive(&c);
+    ActingAs acting(acting_, c);
     c.onCreate();
     if (!alive || c.destroyPending_ || !o.activeInHierarchy_) return;
   }
@@ -183,6 +153,7 @@ void World::enableComponent(Component& c) {
       c.startPending_ = true;
       starts_.emplace_back(&c);
     }
+    ActingAs acting(acting_, c);
     c.onEnable();
   }
 }
@@ -191,6 +162,7 @@ void World::disableComponent(Component& c) {
   if (config_.editMode || !c.enabledState_) return;
   c.enabledState_ = false;
   removeFromLists(c);
+  ActingAs acting(acting_, c);
   c.onDisable();
 }
 
@@ -244,7 +216,10 @@ void World::runHook(HookList& l, int slot, void (Component::*hook)()) {
   const size_t n = l.items.size();
   for (size_t i = 0; i < n; ++i) {
     Component* c = l.items[i];
-    if (c && c->started_) (c->*hook)();
+    if (c && c->started_) {
+      ActingAs acting(acting_, *c);
+      (c->*hook)();
+    }
   }
   compact(l, slot);
 }
@@ -260,6 +235,7 @@ void World::runStarts() {
       // A component whose object is already being removed gets no first-frame setup.
       if (c->started_ || !c->enabledState_ || c->destroyPending_ || c->object_->destroyPending_) continue;
       c->started_ = true;
+      ActingAs acting(acting_, *c);
       c->onStart();
     }
   }
@@ -307,7 +283,10 @@ void World::processDestroy() {
 void World::destroyComponentNow(Component& c) {
   disableComponent(c);
   scheduler_.stopAll(c);
-  if (c.created_ && !config_.editMode) c.onDestroy();
+  if (c.created_ && !config_.editMode) {
+    ActingAs acting(acting_, c);
+    c.onDestroy();
+  }
   for (auto& s : systems_) s->componentDestroyed(c);
   auto& list = c.object_->components_;
   auto it = std::find_if(list.begin(), list.end(), [&c](auto& p) { return p.get() == &c; });
@@ -334,7 +313,10 @@ void World::destroyNow(SceneObject& root) {
   }
   for (SceneObject* o : tree) {
     for (auto& c : o->components_) {
-      if (c->created_ && !config_.editMode) c->onDestroy();
+      if (c->created_ && !config_.editMode) {
+        ActingAs acting(acting_, *c);
+        c->onDestroy();
+      }
       for (auto& s : systems_) s->componentDestroyed(*c);
     }
   }
@@ -430,6 +412,7 @@ void World::sendMessage(SceneObject& object, std::string_view method, const Valu
   for (auto& r : comps) {
     Component* c = r.get();
     if (!c || c->destroyPending_) continue;
+    ActingAs acting(acting_, *c);
     if (const MethodInfo* m = c->kind().findMethod(method, want)) {
       m->call(*c, argument);
       delivered = true;
@@ -444,12 +427,24 @@ void World::sendMessage(SceneObject& object, std::string_view method, const Valu
 void World::deliverHostMessage(const HostMessage& m) {
   SceneObject* o = find(m.object);
   if (!o) {
-    ignoreHostMessage("Host message \"" + shorten(m.method, 80) + "\" ignored: no active object named \"" + shorten(m.object, 80) + "\"");
+    if (hostWatcher_) hostWatcher_->hostMessage(m, {}, "no active object of that name");
+    ignoreHostMessage("Host message \"" + printable(m.method, 80) + "\" ignored: no active object named \"" + printable(m.object, 80) + "\"");
     return;
   }
   bool delivered = false;
   std::vector<Ref<Component>> comps;
   for (auto& c : o->components_) comps.emplace_back(c.get());
+  auto takes = [&m](const Component& c) {
+    return c.kind().findMethod(m.method, ArgType::String) || c.kind().findMethod(m.method, ArgType::None);
+  };
+  if (hostWatcher_) {
+    // Told before any method runs, so that what the methods do comes after the message.
+    std::vector<const Component*> takers;
+    for (auto& r : comps) {
+      if (r && !r->destroyPending_ && takes(*r)) takers.push_back(r.get());
+    }
+    hostWatcher_->hostMessage(m, takers, takers.empty() ? "no method of that name" : "");
+  }
   for (auto& r : comps) {
     Component* c = r.get();
     if (!c || c->destroyPending_) continue;
@@ -457,6 +452,7 @@ void World::deliverHostMessage(const HostMessage& m) {
     // gets nothing for an empty string.
     const MethodInfo* ms = c->kind().findMethod(m.method, ArgType::String);
     const MethodInfo* m0 = c->kind().findMethod(m.method, ArgType::None);
+    ActingAs acting(acting_, *c);
     if (ms && !(m0 && m.value.empty())) {
       ms->call(*c, Value{m.value});
       delivered = true;
@@ -467,7 +463,7 @@ void World::deliverHostMessage(const HostMessage& m) {
     if (!o->adopted_ || o->destroyPending_) break;
   }
   if (!delivered) {
-    ignoreHostMessage("Host message ignored: \"" + shorten(m.object, 80) + "\" has no method \"" + shorten(m.method, 80) + "\"");
+    ignoreHostMessage("Host message ignored: \"" + printable(m.object, 80) + "\" has no method \"" + printable(m.method, 80) + "\"");
   }
 }
 
@@ -525,7 +521,10 @@ void World::runDelayedCalls() {
       keep.push_back(std::move(d));
       continue;
     }
-    if (const MethodInfo* m = c->kind().findMethod(d.method, ArgType::None)) m->call(*c, Value{});
+    if (const MethodInfo* m = c->kind().findMethod(d.method, ArgType::None)) {
+      ActingAs acting(acting_, *c);
+      m->call(*c, Value{});
+    }
   }
   // Calls scheduled while these ran come after the ones that were already waiting.
   keep.insert(keep.end(), std::make_move_iterator(delayed_.begin()), std::make_move_iterator(delayed_.end()));
@@ -536,7 +535,8 @@ void World::runDelayedCalls() {
 // Frames
 
 void World::frame(float dt) {
-  if (dt < 0) dt = 0;
+  if (!(dt >= 0) || !std::isfinite(dt)) dt = 0;
+  reportTimeScale();
   ++time_.frameCount_;
   time_.unscaledDeltaTime_ = dt;
   time_.unscaledTime_ += dt;
@@ -550,7 +550,12 @@ void World::frame(float dt) {
   for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->beginFrame();
 
   const double step = time_.fixedDeltaTime_;
+  int steps = 0;
   while (time_.fixedTime_ + step <= time_.time_ + 1e-9) {
+    if (steps++ == Time::kMaxStepsPerFrame) {
+      dropBacklog();
+      break;
+    }
     time_.fixedTime_ += step;
     ++time_.stepCount_;
     time_.inStep_ = true;
@@ -559,6 +564,7 @@ void World::frame(float dt) {
     scheduler_.resumeStep();
     time_.inStep_ = false;
   }
+  if (steps <= Time::kMaxStepsPerFrame) droppingSteps_ = false;
 
   runHook(frameList_, kFrameSlot, &Component::onFrame);
   scheduler_.resumeFrame();
@@ -568,6 +574,27 @@ void World::frame(float dt) {
   processDestroy();
   scheduler_.sweep();
   for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->endFrame();
+}
+
+void World::dropBacklog() {
+  // Too far behind to catch up (a long frame at a high time scale, a tiny step): physics time
+  // skips the rest, so that no frame takes without end.
+  if (!droppingSteps_) {
+    const double behind = std::floor((time_.time_ - time_.fixedTime_) / time_.fixedDeltaTime_);
+    log_.write("Physics steps dropped: after " + std::to_string(Time::kMaxStepsPerFrame) + " steps of " +
+               formatFloat(time_.fixedDeltaTime_) + " s in one frame, " +
+               std::to_string(static_cast<long long>(std::min(behind, 1e18))) + " more were due (time scale " +
+               formatFloat(time_.timeScale_) + "); they are skipped (said once while it lasts)");
+  }
+  droppingSteps_ = true;
+  time_.fixedTime_ = time_.time_;
+}
+
+void World::reportTimeScale() {
+  const std::optional<float> asked = time_.takeOutOfRange();
+  if (!asked) return;
+  log_.write("Time scale " + formatFloat(*asked) + " is out of range (0 to " + formatFloat(Time::kMaxTimeScale) + "); using " +
+             formatFloat(time_.timeScale_));
 }
 
 void World::runFor(double seconds, float dt) {

@@ -10,8 +10,9 @@
 //      (all onCreate/onEnable before any onStart), mark it loaded, then onSceneLoaded everywhere;
 //   4. pending onStarts (also of components created since the last start stage);
 //   5. subsystems' beginFrame (input edges, UI pointer dispatch);
-//   6. zero or more physics steps, each: onStep hooks, the physics update with trigger reports,
-//      then routines waiting for the next step; inside a step deltaTime() is the fixed step;
+//   6. zero or more physics steps (at most Time::kMaxStepsPerFrame; a longer backlog is skipped
+//      with one line), each: onStep hooks, the physics update with trigger reports, then routines
+//      waiting for the next step; inside a step deltaTime() is the fixed step;
 //   7. onFrame hooks;
 //   8. routines waiting for the next frame, for scaled seconds, for real seconds;
 //   9. delayed calls that are due;
@@ -30,13 +31,14 @@
 #include <unordered_map>
 #include <vector>
 
+#include "common/result.h"
+#include "engine/acting.h"
 #include "engine/host_bridge.h"
 #include "engine/json.h"
 #include "engine/load_context.h"
 #include "engine/log.h"
 #include "engine/prefab.h"
 #include "engine/random.h"
-#include "engine/registry.h"
 #include "engine/resources.h"
 #include "engine/routine_scheduler.h"
 #include "engine/scene.h"
@@ -47,6 +49,8 @@
 #include "engine/world_system.h"
 
 namespace jr {
+
+class Registry;
 
 struct WorldConfig {
   std::filesystem::path assetRoot;  ///< folder holding build.json, scenes/, templates/, resources/, sounds/
@@ -108,7 +112,12 @@ class World {
   const std::filesystem::path& assetRoot() const { return config_.assetRoot; }
   /// The host bridge (by default: no host).
   HostBridge& host() { return *host_; }
+  /// Replaces the host bridge (none: no host); the host watcher, if any, watches the new one.
   void setHost(std::unique_ptr<HostBridge> host);
+  /// Tells `watcher` of every call through the host bridge and of every host message delivered
+  /// (see HostWatcher); none stops that. The watcher must outlive its watch.
+  void watchHost(HostWatcher* watcher);
+  HostWatcher* hostWatcher() const { return hostWatcher_; }
   /// Host messages posted from any thread; delivered at the start of the next frame.
   HostMessageQueue& hostMessages() { return hostMessages_; }
   RoutineScheduler& routines() { return scheduler_; }
@@ -187,8 +196,9 @@ class World {
   /// The root objects of a scene, in order.
   std::vector<SceneObject*> rootsOf(std::uint64_t sceneId) const;
 
-  /// The parsed template `name` (checked once), or nullptr with `error` set.
-  const Json* templateJson(const std::string& name, std::string& error);
+  /// The parsed template `name`, checked when first asked for (a template that holds itself,
+  /// directly or through others, is refused with the chain of names); the refusal otherwise.
+  Result<const Json*> templateJson(const std::string& name);
 
   /// Reads a scene file's "settings" entry `key` (e.g. the sky); registered by subsystems.
   using SettingHandler = std::function<void(const Json& value, LoadContext& ctx)>;
@@ -214,11 +224,23 @@ class World {
   /// messages of one frame share one line (the first one's, with the count of the others).
   void deliverHostMessage(const HostMessage& message);
 
+  /// The innermost component whose code the engine runs now (see acting.h); none between hooks.
+  const ActingFrame* acting() const { return acting_; }
+  /// Where ActingAs guards put their frames.
+  const ActingFrame*& actingTop() { return acting_; }
+
   /// Grows whenever any transform of this world changes (a cheap "did anything move?" test).
   std::uint64_t transformChanges() const { return transformChanges_; }
-
-  // Used by SceneObject, Transform and Component.
+  /// True while the world is being destroyed: objects go without their hooks, and no report (a
+  /// trigger exit, a re-parenting) is sent to what is going away.
   bool tearingDown() const { return tearingDown_; }
+
+ private:
+  // What objects, transforms and components tell the world; reached through their own calls
+  // (SceneObject::setActive, Component::setEnabled, Component::invokeLater, ...).
+  friend class SceneObject;
+  friend class Transform;
+  friend class Component;
   void noteTransformChange() { ++transformChanges_; }
   void componentAdded(Component& c);
   void setEnabled(Component& c, bool on);
@@ -227,7 +249,6 @@ class World {
   void cancelInvoke(Component& c, std::string_view method);
   bool isInvoking(const Component& c, std::string_view method) const;
 
- private:
   struct HookList {
     std::vector<Component*> items;
     size_t holes = 0;
@@ -256,6 +277,10 @@ class World {
   // Stage 2 of the frame: delivers every queued host message, one log line for those ignored.
   void deliverQueuedHostMessages();
   void loadBuildList();
+  // `relative` inside `folder`, links resolved; refused when absolute or when it leads outside.
+  Result<std::filesystem::path> assetFile(const std::filesystem::path& folder, const std::filesystem::path& relative) const;
+  // The scene file of a build entry, kept inside the asset folder; a refusal is logged.
+  Result<std::filesystem::path> sceneFileOf(const BuildEntry& entry);
   bool requestLoad(const std::filesystem::path& file, std::string name, int buildIndex,
                    std::shared_ptr<AsyncSceneLoad> handle);
   void finishPendingLoad();
@@ -272,6 +297,11 @@ class World {
   void removeFromLists(Component& c);
   static void compact(HookList& list, int slot);
   void runDelayedCalls();
+  // The frame ran Time::kMaxStepsPerFrame steps and more are due: skips them, with one line
+  // while it lasts.
+  void dropBacklog();
+  // Says once that a time scale asked for was out of range, and what is used instead.
+  void reportTimeScale();
   void processDestroy();
   void destroyNow(SceneObject& object);
   void destroyComponentNow(Component& c);
@@ -289,7 +319,9 @@ class World {
   Time time_;
   RoutineScheduler scheduler_;
   std::unique_ptr<HostBridge> host_;
+  HostWatcher* hostWatcher_ = nullptr;
   HostMessageQueue hostMessages_;
+  const ActingFrame* acting_ = nullptr;
   std::vector<std::unique_ptr<WorldSystem>> systems_;
   std::unordered_map<std::type_index, WorldSystem*> systemIndex_;
 
@@ -308,12 +340,15 @@ class World {
   std::uint64_t nextSceneId_ = kKeptSceneId + 1;
   std::unique_ptr<PendingLoad> pending_;
   std::unordered_map<std::string, Json> templates_;
+  std::vector<std::string> templatesInCheck_;  // templates being checked, outermost first
+  std::vector<std::string> instantiating_;     // templates whose copies' hooks are running
   struct SettingEntry {
     SettingHandler apply;
     std::function<Json()> save;
   };
   std::unordered_map<std::string, SettingEntry> settings_;
   bool tearingDown_ = false;
+  bool droppingSteps_ = false;  // the last frame dropped physics steps
   IgnoredMessages* ignoredInDrain_ = nullptr;  // set while the frame loop delivers queued messages
   std::uint64_t transformChanges_ = 0;
 };

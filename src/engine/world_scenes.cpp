@@ -1,13 +1,47 @@
 // Scene files, templates and the build list.
 
-#include <fstream>
-#include <sstream>
+#include <algorithm>
 
+#include "common/files.h"
+#include "engine/registry.h"
 #include "engine/world.h"
 
 namespace jr {
 
 namespace {
+
+// Deepest nesting of children a scene or template may have (the shipped scenes reach 5): every
+// walk over a hierarchy (activation, destruction, writing back, layout) goes down it recursively.
+constexpr int kMaxObjectDepth = 64;
+
+// Longest chain of templates that hold templates, checked when a template is first used.
+constexpr size_t kMaxTemplateNesting = 16;
+
+// "A -> B -> A", for messages about chains of templates.
+std::string chain(const std::vector<std::string>& names, const std::string& last) {
+  std::string out;
+  for (const std::string& n : names) out += n + " -> ";
+  return out + last;
+}
+
+// Keeps a name on a stack of names for as long as it lives.
+class OnStack {
+ public:
+  OnStack(std::vector<std::string>& stack, std::string name) : stack_(stack) { stack_.push_back(std::move(name)); }
+  ~OnStack() { stack_.pop_back(); }
+  OnStack(const OnStack&) = delete;
+  OnStack& operator=(const OnStack&) = delete;
+
+ private:
+  std::vector<std::string>& stack_;
+};
+
+// Number of ancestors of an object about to be built under `parent`.
+int depthUnder(const Transform* parent) {
+  int depth = 0;
+  for (const Transform* t = parent; t; t = t->parent()) ++depth;
+  return depth;
+}
 
 bool validName(std::string_view name) {
   return !name.empty() && name.find('/') == std::string_view::npos && name.find('\\') == std::string_view::npos &&
@@ -19,18 +53,22 @@ const char* kObjectKeys[] = {"name", "tag", "layer", "active", "position", "rota
 }  // namespace
 
 Json World::readJson(const std::filesystem::path& file, const std::string& shownName) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) throw LoadError(shownName, "", "cannot open the file");
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return parseJsonText(ss.str(), shownName);
+  Result<std::string> text = readRegularFile(file);
+  if (!text) throw LoadError(shownName, "", text.error());
+  return parseJsonText(*text, shownName);
+}
+
+Result<std::filesystem::path> World::assetFile(const std::filesystem::path& folder, const std::filesystem::path& relative) const {
+  if (relative.is_absolute()) return fail("an absolute path; asset files are named inside " + folder.string());
+  return insideFolder(folder, folder / relative);
 }
 
 void World::loadBuildList() {
   buildList_.clear();
   if (config_.assetRoot.empty()) return;
   const auto file = config_.assetRoot / "build.json";
-  if (!std::filesystem::exists(file)) return;
+  std::error_code ec;
+  if (!std::filesystem::exists(std::filesystem::symlink_status(file, ec))) return;
   try {
     Json j = readJson(file, "build.json");
     LoadContext ctx(*this, "build.json");
@@ -51,6 +89,9 @@ void World::loadBuildList() {
       } else {
         ctx.fail("expected a file name or {\"name\", \"file\"}");
       }
+      if (Result<std::filesystem::path> inside = assetFile(config_.assetRoot, entry.file); !inside) {
+        ctx.fail("the scene file \"" + printable(entry.file) + "\" is refused: " + inside.error());
+      }
       if (entry.name.empty()) entry.name = std::filesystem::path(entry.file).stem().string();
       buildList_.push_back(std::move(entry));
     }
@@ -67,7 +108,18 @@ bool World::loadScene(int buildIndex) {
     return false;
   }
   const BuildEntry& e = buildList_[static_cast<size_t>(buildIndex)];
-  return requestLoad(config_.assetRoot / e.file, e.name, buildIndex, nullptr);
+  Result<std::filesystem::path> file = sceneFileOf(e);
+  if (!file) return false;
+  return requestLoad(*file, e.name, buildIndex, nullptr);
+}
+
+Result<std::filesystem::path> World::sceneFileOf(const BuildEntry& entry) {
+  // Checked again at each load: a link inside the asset folder may have come to point outside.
+  Result<std::filesystem::path> file = assetFile(config_.assetRoot, entry.file);
+  if (!file) {
+    log_.write("Scene refused: " + printable(entry.file) + ": " + file.error() + "; staying in \"" + active_.name + "\"");
+  }
+  return file;
 }
 
 bool World::loadScene(std::string_view name) {
@@ -88,9 +140,10 @@ std::shared_ptr<AsyncSceneLoad> World::loadSceneAsync(int buildIndex) {
     return handle;
   }
   const BuildEntry& e = buildList_[static_cast<size_t>(buildIndex)];
-  if (!requestLoad(config_.assetRoot / e.file, e.name, buildIndex, handle)) {
+  Result<std::filesystem::path> file = sceneFileOf(e);
+  if (!file || !requestLoad(*file, e.name, buildIndex, handle)) {
     handle->done_ = true;
-    if (handle->error_.empty()) handle->error_ = "scene file refused";
+    if (handle->error_.empty()) handle->error_ = file ? "scene file refused" : file.error();
   }
   return handle;
 }
@@ -199,7 +252,10 @@ void World::commitLoad(PendingLoad& load) {
       if (c->hooks_ & hooks::SceneLoaded) comps.emplace_back(c.get());
     }
     for (auto& r : comps) {
-      if (Component* c = r.get(); c && c->enabledState_ && !c->destroyPending_) c->onSceneLoaded(index);
+      if (Component* c = r.get(); c && c->enabledState_ && !c->destroyPending_) {
+        ActingAs acting(acting_, *c);
+        c->onSceneLoaded(index);
+      }
     }
   }
 }
@@ -249,6 +305,9 @@ namespace jr {
 
 SceneObject* World::buildObject(const Json& j, LoadContext& ctx, BuiltObjects& out, Transform* parent) {
   if (!j.is_object()) detail::expected(ctx, "an object", j);
+  if (depthUnder(parent) >= kMaxObjectDepth) {
+    ctx.fail("children nested deeper than " + std::to_string(kMaxObjectDepth) + " levels");
+  }
   for (auto it = j.begin(); it != j.end(); ++it) {
     if (std::find(std::begin(kObjectKeys), std::end(kObjectKeys), it.key()) == std::end(kObjectKeys)) {
       LoadScope s(ctx, it.key());
@@ -368,43 +427,58 @@ void World::buildComponent(SceneObject& obj, const Json& j, LoadContext& ctx) {
   }
 }
 
-const Json* World::templateJson(const std::string& name, std::string& error) {
-  if (!validName(name)) {
-    error = "template name \"" + name + "\" is not a plain name";
-    return nullptr;
-  }
+Result<const Json*> World::templateJson(const std::string& name) {
+  if (!validName(name)) return fail("template name \"" + printable(name) + "\" is not a plain name");
   auto it = templates_.find(name);
   if (it != templates_.end()) return &it->second;
-  const auto file = config_.assetRoot / "templates" / (name + ".json");
-  if (!std::filesystem::exists(file)) {
-    error = "no template \"" + name + "\" (templates/" + name + ".json)";
-    return nullptr;
+  const std::string shown = "templates/" + name + ".json";
+  // A template that holds itself, directly or through others, would be checked for ever.
+  if (std::find(templatesInCheck_.begin(), templatesInCheck_.end(), name) != templatesInCheck_.end()) {
+    return fail(shown + ": the template holds itself (" + chain(templatesInCheck_, name) + ")");
   }
+  if (templatesInCheck_.size() >= kMaxTemplateNesting) {
+    return fail(shown + ": templates hold templates more than " + std::to_string(kMaxTemplateNesting) + " deep (" +
+                chain(templatesInCheck_, name) + ")");
+  }
+  const std::filesystem::path folder = config_.assetRoot / "templates";
+  const std::filesystem::path named = folder / (name + ".json");
+  std::error_code ec;
+  if (!std::filesystem::exists(std::filesystem::symlink_status(named, ec))) {
+    return fail("no template \"" + name + "\" (" + shown + ")");
+  }
+  Result<std::filesystem::path> file = assetFile(folder, name + ".json");
+  if (!file) return fail(shown + ": " + file.error());
+  const OnStack checking(templatesInCheck_, name);
   try {
-    Json j = readJson(file, "templates/" + name + ".json");
+    Json j = readJson(*file, shown);
     // Build once to check it, so a broken template is reported where it is first used.
-    BuiltObjects probe = buildFile(j, "templates/" + name + ".json", true);
+    BuiltObjects probe = buildFile(j, shown, true);
     (void)probe;
     return &templates_.emplace(name, std::move(j)).first->second;
   } catch (const LoadError& e) {
-    error = e.what();
-    return nullptr;
+    return fail(e.what());
   }
 }
 
 SceneObject* World::instantiate(const Prefab& prefab, Vector3 position, Quaternion rotation, Transform* parent) {
-  std::string error;
-  const Json* j = templateJson(prefab.name, error);
+  Result<const Json*> j = templateJson(prefab.name);
   if (!j) {
-    log_.write("Cannot copy template: " + error);
+    log_.write("Cannot copy template: " + j.error());
     return nullptr;
   }
-  BuiltObjects built = buildFile(*j, "templates/" + prefab.name + ".json", true);
+  // A component whose creation copies the template it came from would copy it without end.
+  if (std::find(instantiating_.begin(), instantiating_.end(), prefab.name) != instantiating_.end()) {
+    log_.write("Cannot copy template: templates/" + prefab.name + ".json: copying it copies it again (" +
+               chain(instantiating_, prefab.name) + "); nothing copied");
+    return nullptr;
+  }
+  BuiltObjects built = buildFile(**j, "templates/" + prefab.name + ".json", true);
   SceneObject* root = built.roots.front();
   root->transform_.localPosition_ = position;
   root->transform_.localRotation_ = rotation;
   adoptInto(built, parent ? parent->object().sceneId_ : active_.id);
   if (parent) root->transform_.setParent(parent, true);
+  const OnStack copying(instantiating_, prefab.name);
   activateTree(*root);
   return root;
 }
@@ -416,8 +490,7 @@ void Codec<Prefab>::load(Prefab& v, const Json& j, LoadContext& ctx) {
   }
   if (!j.is_string()) detail::expected(ctx, "a template name or null", j);
   v.name = j.get<std::string>();
-  std::string error;
-  if (!ctx.world().templateJson(v.name, error)) ctx.fail(error);
+  if (Result<const Json*> t = ctx.world().templateJson(v.name); !t) ctx.fail(t.error());
 }
 
 // ---------------------------------------------------------------------------------------------

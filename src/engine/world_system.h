@@ -18,8 +18,9 @@ class WorldSystem {
 
   World& world() const { return world_; }
 
-  /// Start of the frame, after host messages and scene loads, before the start stage (input
-  /// edges, UI pointer dispatch).
+  /// Start of the frame, after host messages, scene loads and the start stage (so components
+  /// created this frame have had onStart), before the physics steps: input edges, UI pointer
+  /// dispatch.
   virtual void beginFrame() {}
   /// Inside each physics step, after the onStep hooks and before routines waiting for the step.
   virtual void physicsStep(float /*dt*/) {}

@@ -2,7 +2,7 @@
 // The home scene's front buttons: the start-game button (start advertisement, then the
 // level-select panel) and the tutorial button (the tutorial scene at build index 4).
 
-#include "engine/registry.h"
+#include "engine/component.h"
 
 namespace jr {
 

@@ -1,6 +1,8 @@
 // Registers the component kinds of the level flow: the level manager with the progress store, the
 // level select and front buttons, and the tutorial sequence.
 
+#include "flow/flow_kinds.h"
+
 #include "engine/registry.h"
 #include "flow/enter_tutorial_level.h"
 #include "flow/level_manager.h"

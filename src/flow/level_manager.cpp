@@ -3,13 +3,16 @@
 #include "flow/level_manager.h"
 
 #include "engine/animator.h"
+#include "engine/input.h"
+#include "engine/registry.h"
 #include "engine/ui/button.h"
 #include "engine/ui/text.h"
+#include "engine/ui/ui.h"
 #include "engine/world.h"
 #include "host/qv_ad_manager.h"
-#include "level/save_script.h"
 #include "player/click_event.h"
 #include "player/player_controller.h"
+#include "player/save_script.h"
 
 namespace jr {
 
@@ -71,23 +74,18 @@ void LevelManager::LevelComplate() {
 
 Routine LevelManager::LevelSuccess() {
   const detail::WaitAwaiter wait = nextStep();  // one wait object, reused by every step
-  float timer = 0.f;
   if (SuccessPanel) SuccessPanel->setLocalScale(Vector3::zero());
   if (SuccessText) SuccessText->setLocalScale(Vector3::zero());
   if (SuccessObj) SuccessObj->setActive(true);
-  while (timer < AniTime) {
-    const float c = SuccessAniCurve.evaluate(timer / AniTime);
-    if (SuccessPanel) SuccessPanel->setLocalScale({c, c, c});
-    co_await wait;
-    timer += world().time().fixedDeltaTime();
-  }
-  timer = 0.f;
-  QVADManager::ShowADOnAnyWhere(world());
-  while (timer < AniTime) {
-    const float c = SuccessAniCurve.evaluate(timer / AniTime);
-    if (SuccessText) SuccessText->setLocalScale({c, c, c});
-    co_await wait;
-    timer += world().time().fixedDeltaTime();
+  // The panel scales in, then (after the host call) the text, each over AniTime.
+  Ref<Transform>* const phases[] = {&SuccessPanel, &SuccessText};
+  for (Ref<Transform>* scaled : phases) {
+    if (scaled == &SuccessText) QVADManager::ShowADOnAnyWhere(world());
+    for (float timer = 0.f; timer < AniTime; timer += world().time().fixedDeltaTime()) {
+      const float c = SuccessAniCurve.evaluate(timer / AniTime);
+      if (*scaled) (*scaled)->setLocalScale({c, c, c});
+      co_await wait;
+    }
   }
 }
 
@@ -104,6 +102,26 @@ void LevelManager::NextLevel() {
 void LevelManager::Pause() {
   QVADManager::ShowADOnPause(world());
   log().write("一些很诡异的事情");
+}
+
+void LevelManager::Back() {
+  Button* pause = nullptr;
+  for (Button* b : world().findAll<Button>()) {
+    for (const auto& listener : b->onClick.persistent()) {
+      const PersistentCall& call = listener.call;
+      if (call.method == "Pause" && call.kind == "LevelManager" && world().find(call.target) == &object()) pause = b;
+    }
+    if (pause) break;
+  }
+  const LayoutRect* rect = pause ? pause->object().rect() : nullptr;
+  if (!rect || !pause->isInteractable()) return;
+  Ui& ui = world().system<Ui>();
+  // As a finger would: only when a tap on the button's centre would reach it.
+  if (ui.clickTargetAt(ui.lastScreenRect(*rect).center()) == &pause->object()) pause->click();
+}
+
+void LevelManager::onFrame() {
+  if (const Input* input = world().findSystem<Input>(); input && input->keyDown(Key::Escape)) Back();
 }
 
 void LevelManager::FlashValue(int _value) {
@@ -131,6 +149,7 @@ void LevelManager::reflect(KindBuilder<LevelManager>& k) {
       .method("Home", &LevelManager::Home)
       .method("NextLevel", &LevelManager::NextLevel)
       .method("Pause", &LevelManager::Pause)
+      .method("Back", &LevelManager::Back)
       .method("FlashValue", &LevelManager::FlashValue)
       .method("CleanPackageData", &LevelManager::CleanPackageData);
 }

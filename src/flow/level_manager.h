@@ -18,7 +18,7 @@
 #include <string_view>
 
 #include "common/curve.h"
-#include "engine/registry.h"
+#include "engine/component.h"
 
 namespace jr {
 
@@ -69,7 +69,7 @@ class LevelManager : public Component {
   Ref<Transform> SuccessText;
   /// The revive panel; hidden at creation, shown by Dead().
   Ref<SceneObject> RelivePanel;
-  /// Label of the free-revive button: "免费复活(n)" or "重新开始".
+  /// Label of the free-revive button; Dead() writes the revivals left (or the restart) on it.
   Ref<Text> ReliveText;
   /// The free-revive button (its click is bound in the scene; nothing here reads it).
   Ref<Button> ReliveBtn;
@@ -80,37 +80,49 @@ class LevelManager : public Component {
   /// Scale factor over the normalised phase time [0, 1).
   AnimationCurve SuccessAniCurve;
 
-  /// instance = this; hides RelivePanel.
+  /// Becomes `instance` (at creation, so every object of the level finds it from its onStart on)
+  /// and hides the revive panel.
   void onCreate() override;
 
-  /// The player died (a death zone): logs "玩家死亡", asks the host for "ShowADOnFinish", freezes
-  /// the player (PlayerController::DontMove), writes "免费复活(" + ReliveChance + ")" or, with no
-  /// chance left, "重新开始" on ReliveText, and shows RelivePanel. Honoured in every state.
+  /// The player died (called by a death zone): freezes the player and offers the revive panel,
+  /// labelled with the free revivals left or, with none, the restart; asks the host for the death
+  /// advertisement. Honoured in every state: a second death while the panel is up offers it again.
   void Dead();
   /// The free-revive button: with chances left, uses one and calls Relive(); otherwise ReLoad().
   void ReliveWithoutAD();
   /// The video-revive button: hands Relive() to the rewarded-video flow; the panel stays open
   /// and ReliveChance is unchanged. A reward arriving after this manager is gone is dropped.
   void ReliveWithAD();
-  /// Logs "玩家重生", hides RelivePanel and starts the respawn move (SaveScript::Load()).
+  /// Hides the revive panel and puts the player back on the last respawn point
+  /// (SaveScript::Load(): the move itself takes 0.2 s of game time).
   void Relive();
-  /// Logs "重新加载场景：" + the active scene's name and loads that scene again by name.
+  /// Starts the level again: the active scene is loaded again by name.
   void ReLoad();
-  /// The end of the finish chain: logs "游戏结束", freezes the player, plays "待机" on its
-  /// animator, applies the progress rule (tutorial passed: unlock EnteredLevel + 1; otherwise
-  /// mark the tutorial passed) and starts LevelSuccess(), whose first step runs at once.
+  /// The end of the finish chain: freezes the player in its idle state, applies the progress
+  /// rule (tutorial passed: unlock EnteredLevel + 1; otherwise mark the tutorial passed) and
+  /// starts LevelSuccess(), whose first step runs at once.
   void LevelComplate();
-  /// The success routine: shows SuccessObj with panel and text at scale 0, then scales the panel
-  /// and, after asking the host for "ShowADOnAnyWhere", the text along SuccessAniCurve, one
-  /// sample per physics step with a single-precision timer summed step by step.
+  /// The success animation: the panel, then the text, scaled from 0 along SuccessAniCurve over
+  /// AniTime each, with the host's advertisement between the two. Sampled once per physics step
+  /// with a single-precision timer summed step by step, so the last sample falls where a step
+  /// lands (not exactly on AniTime).
   Routine LevelSuccess();
-  /// Logs "返回主页", stores EnteredLevel 0 and loads build index 0.
+  /// Leaves for the home scene: enterLevelScene(0).
   void Home();
-  /// Logs "前往下一关", stores EnteredLevel + 1 and loads the build index read back from the store.
+  /// Leaves for the next level: enterLevelScene(EnteredLevel + 1).
   void NextLevel();
-  /// The pause button's extra handler: asks the host for "ShowADOnPause", logs "一些很诡异的事情".
+  /// The pause button's extra handler: asks the host for the pause advertisement.
   void Pause();
-  /// The sensitivity slider: ClickEvent::instance's MoveSpeed = _value × 50 + 50 (in integers).
+  /// The back key (the phone's back key, Escape on the desktop): does what pressing the pause
+  /// button does (the scene's button whose click calls Pause on this manager), when the player
+  /// could press it now: it is shown, interactable and nothing lies over its centre. Otherwise
+  /// nothing (the pause or revive panel is open, the success screen is up, the level has no
+  /// pause button). Scenes without a level manager (the home scene) leave the back key alone.
+  void Back();
+  /// Back() on the frame the back key goes down.
+  void onFrame() override;
+  /// The sensitivity slider: the camera's turn speed (ClickEvent::instance's MoveSpeed) becomes
+  /// _value × 50 + 50, computed in whole numbers.
   void FlashValue(int _value);
   /// Asks the host for "CleanPackageData".
   void CleanPackageData();

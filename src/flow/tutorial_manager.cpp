@@ -1,3 +1,4 @@
+#include "engine/registry.h"
 #include "flow/tutorial_manager.h"
 
 namespace jr {

@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "engine/registry.h"
+#include "engine/component.h"
 
 namespace jr {
 

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 
+#include "engine/codec.h"
 #include "engine/load_context.h"
 #include "engine/world.h"
+#include "host/json_kind.h"
 
 namespace jr {
 
@@ -34,17 +36,6 @@ std::string pointer(std::initializer_list<std::string> parts) {
   return out.empty() ? "/" : out;
 }
 
-const char* typeName(const Json& j) {
-  switch (j.type()) {
-    case Json::value_t::null: return "null";
-    case Json::value_t::boolean: return "true or false";
-    case Json::value_t::string: return "a string";
-    case Json::value_t::array: return "an array";
-    case Json::value_t::object: return "an object";
-    default: return "a number";
-  }
-}
-
 ADType readCategory(const Json& j, const std::string& file, const std::string& at) {
   const auto& names = EnumNames<ADType>::names;
   if (j.is_string()) {
@@ -61,14 +52,14 @@ ADType readCategory(const Json& j, const std::string& file, const std::string& a
     }
     return static_cast<ADType>(v);
   }
-  throw LoadError(file, at, std::string("expected a category name or number 0..8, got ") + typeName(j));
+  throw LoadError(file, at, std::string("expected a category name or number 0..8, got ") + jsonKindName(j));
 }
 
-BtnList readList(const Json& j, std::size_t index, const std::string& file) {
+BtnList readList(const Json& j, std::size_t index, const std::string& file, std::vector<std::string>& warnings) {
   const std::string i = std::to_string(index);
   const std::string at = pointer({"按钮列表", i});
   const ADType expected = static_cast<ADType>(index);
-  if (!j.is_object()) throw LoadError(file, at, std::string("expected an object, got ") + typeName(j));
+  if (!j.is_object()) throw LoadError(file, at, std::string("expected an object, got ") + jsonKindName(j));
   for (auto it = j.begin(); it != j.end(); ++it) {
     if (it.key() != "name" && it.key() != "m_adType" && it.key() != "按钮列表") {
       throw LoadError(file, pointer({"按钮列表", i, it.key()}), "unknown key (known: name, m_adType, 按钮列表)");
@@ -83,21 +74,24 @@ BtnList readList(const Json& j, std::size_t index, const std::string& file) {
   }
   BtnList list(type);
   if (j.contains("name")) {
+    // A label only: presses look lists up by index, so another label changes nothing they do.
     const Json& n = j["name"];
     if (!n.is_string() || n.get<std::string>() != list.name) {
-      throw LoadError(file, pointer({"按钮列表", i, "name"}), "expected \"" + list.name + "\" (the category's name)");
+      warnings.push_back(LoadError(file, pointer({"按钮列表", i, "name"}),
+                                   "expected \"" + list.name + "\" (the category's name); the list keeps that name")
+                             .what());
     }
   }
   if (j.contains("按钮列表")) {
     const Json& names = j["按钮列表"];
     if (!names.is_array()) {
-      throw LoadError(file, pointer({"按钮列表", i, "按钮列表"}), std::string("expected an array of names, got ") + typeName(names));
+      throw LoadError(file, pointer({"按钮列表", i, "按钮列表"}), std::string("expected an array of names, got ") + jsonKindName(names));
     }
     list.按钮列表.reserve(names.size());
     for (std::size_t k = 0; k < names.size(); ++k) {
       if (!names[k].is_string()) {
         throw LoadError(file, pointer({"按钮列表", i, "按钮列表", std::to_string(k)}),
-                        std::string("expected a button name, got ") + typeName(names[k]));
+                        std::string("expected a button name, got ") + jsonKindName(names[k]));
       }
       list.按钮列表.push_back(names[k].get<std::string>());
     }
@@ -105,14 +99,21 @@ BtnList readList(const Json& j, std::size_t index, const std::string& file) {
   return list;
 }
 
-ADList readADList(std::string_view text, const std::string& file) {
+ADListRead readADList(std::string_view text, const std::string& file) {
   const Json j = parseJsonText(text, file);
-  if (!j.is_object()) throw LoadError(file, "/", std::string("expected an object, got ") + typeName(j));
-  ADList out;
+  if (!j.is_object()) throw LoadError(file, "/", std::string("expected an object, got ") + jsonKindName(j));
+  ADListRead read;
+  ADList& out = read.list;
   for (auto it = j.begin(); it != j.end(); ++it) {
     const std::string& key = it.key();
     if (key == "关闭Log" || key == "打印按钮名字" || key == "接口Log") {
-      if (!it.value().is_boolean()) throw LoadError(file, pointer({key}), std::string("expected true or false, got ") + typeName(it.value()));
+      // No behaviour reads the flags: a wrong one is kept at its default.
+      if (!it.value().is_boolean()) {
+        read.warnings.push_back(LoadError(file, pointer({key}), std::string("expected true or false, got ") +
+                                                                    jsonKindName(it.value()) + "; the flag keeps its default")
+                                    .what());
+        continue;
+      }
       const bool v = it.value().get<bool>();
       if (key == "关闭Log") out.关闭Log = v;
       else if (key == "打印按钮名字") out.打印按钮名字 = v;
@@ -126,55 +127,36 @@ ADList readADList(std::string_view text, const std::string& file) {
   if (!lists.is_array() || lists.size() != kADTypeCount) {
     throw LoadError(file, pointer({"按钮列表"}),
                     lists.is_array() ? "expected nine lists, found " + std::to_string(lists.size())
-                                     : std::string("expected an array of nine lists, got ") + typeName(lists));
+                                     : std::string("expected an array of nine lists, got ") + jsonKindName(lists));
   }
-  for (std::size_t i = 0; i < kADTypeCount; ++i) out.按钮列表[i] = readList(lists[i], i, file);
-  return out;
-}
-
-// The file Resources::loadText reads for `name` (same choice: .json, then .txt, then the first
-// file name in byte order), for messages.
-std::filesystem::path assetFile(const Resources& res, std::string_view name) {
-  std::error_code ec;
-  std::filesystem::path best;
-  int bestRank = 3;
-  for (const auto& entry : std::filesystem::directory_iterator(res.root(), ec)) {
-    const std::filesystem::path& p = entry.path();
-    if (p.stem() != name || !entry.is_regular_file(ec)) continue;
-    const int rank = p.extension() == ".json" ? 0 : p.extension() == ".txt" ? 1 : 2;
-    if (rank < bestRank || (rank == bestRank && p.filename().string() < best.filename().string())) {
-      best = p;
-      bestRank = rank;
-    }
-  }
-  return best.empty() ? res.root() / name : best;
+  for (std::size_t i = 0; i < kADTypeCount; ++i) out.按钮列表[i] = readList(lists[i], i, file, read.warnings);
+  return read;
 }
 
 }  // namespace
 
-ADListParse parseADList(std::string_view text, const std::string& fileName) {
-  ADListParse out;
+Result<ADListRead> parseADList(std::string_view text, const std::string& fileName) {
   try {
-    out.list = readADList(text, fileName);
+    return readADList(text, fileName);
   } catch (const LoadError& e) {
-    out.error = e.what();
+    return fail(e.what());
   }
-  return out;
 }
 
-std::optional<ADList> loadADList(World& world, bool reportRefusal) {
+std::optional<ADList> loadADList(World& world, bool report) {
   const Resources& res = world.resources();
-  if (!res.exists(kADListResource)) return std::nullopt;
-  const std::string shown = assetFile(res, kADListResource).string();
-  TextResult text = res.loadText(kADListResource);
-  ADListParse parsed;
-  if (text.text) {
-    parsed = parseADList(*text.text, shown);
-  } else {
-    parsed.error = text.error;
+  const Result<std::filesystem::path> file = res.find(kADListResource);
+  if (!file) return std::nullopt;
+  Result<std::string> text = res.loadText(kADListResource);
+  Result<ADListRead> parsed = text ? parseADList(*text, file->string()) : Result<ADListRead>(fail(text.error()));
+  if (!parsed) {
+    if (report) world.log().write("Advertisement button list refused: " + parsed.error());
+    return std::nullopt;
   }
-  if (!parsed.list && reportRefusal) world.log().write("Advertisement button list refused: " + parsed.error);
-  return std::move(parsed.list);
+  if (report) {
+    for (const std::string& warning : parsed->warnings) world.log().write("Advertisement button list: " + warning);
+  }
+  return std::move(parsed->list);
 }
 
 }  // namespace jr

@@ -14,7 +14,8 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/codec.h"
+#include "common/result.h"
+#include "engine/reflect_fwd.h"
 
 namespace jr {
 
@@ -77,24 +78,28 @@ struct ADList {
   const BtnList& list(ADType type) const { return 按钮列表[static_cast<std::size_t>(type)]; }
 };
 
-/// Outcome of reading the asset's text: a list, or nothing and the reason.
-struct ADListParse {
-  std::optional<ADList> list;  ///< the asset; empty when refused
-  std::string error;           ///< "<file>: <location>: <fault>" when refused, else ""
+/// A list read from the asset's text, with what was wrong in the file without changing what any
+/// press does.
+struct ADListRead {
+  ADList list;
+  std::vector<std::string> warnings;  ///< "<file>: <location>: <fault>; <what was kept>"
 };
 
-/// Reads the asset's JSON text (see btnManager.format.md). Refuses, naming the JSON location: bad JSON
-/// (line and column), a top level that is not an object, unknown keys, flags that are not true or
-/// false, anything but nine lists, a list whose m_adType is not the category of its index, a
-/// `name` that is not its category's name, entries that are not strings.
-ADListParse parseADList(std::string_view text, const std::string& fileName);
+/// Reads the asset's JSON text (see btnManager.format.md). Refuses, with "<file>: <location>:
+/// <fault>", what would change which calls a press makes: bad JSON (line and column), a top level
+/// that is not an object, unknown keys, anything but nine lists, a list whose m_adType is not the
+/// category of its index, entries that are not strings. Only warns about what no behaviour reads:
+/// a list's `name` label that is not its category's name (the list keeps the category's name) and
+/// a flag that is not true or false (the flag keeps its default).
+Result<ADListRead> parseADList(std::string_view text, const std::string& fileName);
 
 /// Resource name of the advertisement button list.
 inline constexpr std::string_view kADListResource = "btnManager";
 
 /// Loads the resource "btnManager" from the world's resources. A missing asset yields nothing,
-/// silently. A refused file yields nothing as well and, when `reportRefusal` is set, writes one
-/// log line "Advertisement button list refused: <file>: <location>: <fault>".
-std::optional<ADList> loadADList(World& world, bool reportRefusal);
+/// silently. A refused file yields nothing as well. With `report` set, a refusal writes one log
+/// line "Advertisement button list refused: <file>: <location>: <fault>", and each warning one line
+/// "Advertisement button list: <file>: <location>: <fault>; <what was kept>".
+std::optional<ADList> loadADList(World& world, bool report);
 
 }  // namespace jr

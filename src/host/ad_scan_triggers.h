@@ -6,7 +6,6 @@
 // ones and are never removed. They work independently of the button registry.
 
 #include "engine/component.h"
-#include "engine/registry.h"
 
 namespace jr {
 

@@ -11,9 +11,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/codec.h"
 #include "engine/component.h"
-#include "engine/registry.h"
 
 namespace jr {
 

@@ -5,13 +5,7 @@
 namespace jr {
 
 bool sendHostCall(World& world, const std::string& method, const std::vector<std::string>& args) {
-  try {
-    return callHost(world.host(), method, args);
-  } catch (...) {
-    // callHost catches standard exceptions; anything else a bridge throws ends up here, after
-    // both references have released themselves.
-    return false;
-  }
+  return callHost(world.host(), method, args);
 }
 
 }  // namespace jr

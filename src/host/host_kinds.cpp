@@ -22,10 +22,6 @@ void register_host_kinds(Registry& registry) {
   registry.add<ShowADOnAnyWhere>("ShowADOnAnyWhere");
 }
 
-void resetHostStatics() {
-  QVADManager::resetStatics();
-  QVRewardManager::resetStatics();
-  ShowADManager::resetStatics();
-}
+void resetHostStatics() { resetKindStatics(register_host_kinds); }
 
 }  // namespace jr

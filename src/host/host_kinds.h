@@ -9,8 +9,8 @@ class Registry;
 /// ShowADOnAnyWhere and ShowADOnFinish (called by the programs through registerGameKinds).
 void register_host_kinds(Registry& registry);
 
-/// Clears every process-wide static of this folder (managers, pending reward, loaded lists);
-/// tests call it before and after each case.
+/// Clears every process-wide static of this folder's kinds (managers, pending reward, loaded
+/// lists); tests call it before and after each case.
 void resetHostStatics();
 
 }  // namespace jr

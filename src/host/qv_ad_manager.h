@@ -19,7 +19,6 @@
 #include <string>
 
 #include "engine/component.h"
-#include "engine/registry.h"
 #include "host/ad_list.h"
 
 namespace jr {

@@ -3,6 +3,7 @@
 #include <cassert>
 #include <exception>
 
+#include "engine/registry.h"
 #include "engine/world.h"
 #include "host/host_call.h"
 #include "host/qv_kuozhan.h"

@@ -16,7 +16,6 @@
 #include <string>
 
 #include "engine/component.h"
-#include "engine/registry.h"
 
 namespace jr {
 

@@ -1,5 +1,6 @@
 #include "host/show_ad_manager.h"
 
+#include "engine/registry.h"
 #include "engine/world.h"
 #include "host/qv_ad_manager.h"
 #include "host/qv_kuozhan.h"
@@ -75,37 +76,41 @@ void ShowADManager::RefreshBtnList_Con() {
   }
 }
 
+namespace {
+
+// Adds `report` to what a press of the button, or a change of the toggle, calls.
+template <class F>
+void listen(Button& button, F&& report) {
+  button.onClick.addListener(std::forward<F>(report));
+}
+template <class F>
+void listen(Toggle& toggle, F&& report) {
+  toggle.onValueChanged.addListener([report = std::forward<F>(report)](bool) { report(); });
+}
+
+// The object's control of kind C: appended to `found` unless `onlyNew` and it is hooked already,
+// and given the registry's listener (which reports the object's name as it reads at the press)
+// unless it carries it.
+template <class C>
+void collectControl(World& world, SceneObject& object, bool onlyNew, std::vector<Ref<C>>& found,
+                    std::unordered_map<const C*, Ref<C>>& hooked) {
+  C* control = object.getComponent<C>();
+  if (!control) return;
+  auto it = hooked.find(control);
+  const bool isHooked = it != hooked.end() && it->second;
+  if (!onlyNew || !isHooked) found.emplace_back(control);
+  if (isHooked) return;
+  hooked[control] = Ref<C>(*control);
+  listen(*control, [&world, owner = Ref<SceneObject>(object)] {
+    if (SceneObject* o = owner.get()) ShowADManager::ClickEvent(world, o->name());
+  });
+}
+
+}  // namespace
+
 void ShowADManager::collect(SceneObject& object, bool onlyNew) {
-  if (Button* b = object.getComponent<Button>()) {
-    auto it = hookedButtons_.find(b);
-    const bool hooked = it != hookedButtons_.end() && it->second;
-    if (!onlyNew || !hooked) _allButton.emplace_back(b);
-    if (!hooked) hook(*b);
-  }
-  if (Toggle* t = object.getComponent<Toggle>()) {
-    auto it = hookedToggles_.find(t);
-    const bool hooked = it != hookedToggles_.end() && it->second;
-    if (!onlyNew || !hooked) _allToggle.emplace_back(t);
-    if (!hooked) hook(*t);
-  }
-}
-
-void ShowADManager::hook(Button& button) {
-  hookedButtons_[&button] = Ref<Button>(button);
-  World& w = world();
-  Ref<SceneObject> owner(button.object());
-  button.onClick.addListener([&w, owner] {
-    if (SceneObject* o = owner.get()) ClickEvent(w, o->name());
-  });
-}
-
-void ShowADManager::hook(Toggle& toggle) {
-  hookedToggles_[&toggle] = Ref<Toggle>(toggle);
-  World& w = world();
-  Ref<SceneObject> owner(toggle.object());
-  toggle.onValueChanged.addListener([&w, owner](bool) {
-    if (SceneObject* o = owner.get()) ClickEvent(w, o->name());
-  });
+  collectControl(world(), object, onlyNew, _allButton, hookedButtons_);
+  collectControl(world(), object, onlyNew, _allToggle, hookedToggles_);
 }
 
 void ShowADManager::ClickEvent(World& world, const std::string& btn_name) {

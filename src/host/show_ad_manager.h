@@ -30,7 +30,6 @@
 
 #include "engine/component.h"
 #include "engine/input.h"
-#include "engine/registry.h"
 #include "engine/scene.h"
 #include "engine/ui/button.h"
 #include "engine/ui/toggle.h"
@@ -68,17 +67,16 @@ class ShowADManager : public Component {
   void onCreate() override;
   /// After each scene load: the new-scene check (the build index is not used).
   void onSceneLoaded(int buildIndex) override;
-  /// Attach-time set-up, in order: resets the transform (QV_KuoZhan::Zero), logs "按钮检测器已就绪",
-  /// adds a QVADManager (running its set-up) when there is none, names the object "QV_ADManager".
+  /// Attach-time set-up: makes the object the registry object "QV_ADManager" at the origin, with
+  /// a QVADManager beside it (added and set up when missing), and says so in the log.
   void Reset() override;
 
   /// New-scene check: nothing when _thisScene is the active scene; a scan when the active scene
   /// has finished loading; otherwise the same check again 0.5 s later (game time).
   void isNewScene();
-  /// Scan: clears both lists, sets _thisScene to the active scene, and goes through every object
-  /// of the loaded scenes in the engine's order, appending its button and toggle to the lists and
-  /// giving each control that does not carry the registry's listener yet a listener calling
-  /// ClickEvent with the control's object name. Toggles report switching on and off alike.
+  /// Scan: the lists start again from the controls of every loaded scene, in the engine's order
+  /// of objects, and the active scene becomes _thisScene. Each control gets the registry's
+  /// listener once (see the header comment); toggles report switching on and off alike.
   void CreateListener();
   /// Late scan: like the scan without clearing anything, for controls that are not yet in the
   /// lists (created since the last scan).
@@ -87,19 +85,19 @@ class ShowADManager : public Component {
   /// A press of the control named `btn_name`: the ten chord edits (A+N, A+O, A+V, T+N, T+I,
   /// T+P, T+V, H+D, T+C add; T+D removes), then the dispatch on the lists as they are then.
   static void ClickEvent(World& world, const std::string& btn_name);
-  /// Whether the list of `ad_type` holds `btn_name`; if so, hands
-  /// "按钮 \"<btn_name>\" 是 <category> 。" to ShowClickTipe.
+  /// Whether the list of `ad_type` holds `btn_name`; a hit is told to ShowClickTipe, naming the
+  /// control and the category.
   static bool checkButton(ADType ad_type, const std::string& btn_name);
-  /// The same, and on a hit runs `ADMethpd` (when given) after handing over the text.
+  /// The same, and on a hit runs `ADMethpd` (when given) after telling it.
   static bool checkButton(ADType ad_type, const std::string& btn_name, const std::function<void()>& ADMethpd);
-  /// When both keys are held and the list of `adType` lacks `btn_name`: hands
-  /// "按钮\"<btn_name>\"更换为 <category> 。" to ShowClickTipe and appends the name to that list.
+  /// A chord edit: while both keys are held, files `btn_name` under `adType` (once; told to
+  /// ShowClickTipe).
   static void AdAddBtn(World& world, Key key_1, Key key_2, ADType adType, const std::string& btn_name);
-  /// When both keys are held: for each list in order holding `btn_name`, hands
-  /// "按钮\"<btn_name>\"从列表 <category> 移除。" to ShowClickTipe and removes the name from it.
+  /// The removing chord: while both keys are held, takes `btn_name` out of every list holding it
+  /// (each removal told to ShowClickTipe).
   static void AdRemoveBtn(World& world, Key key_1, Key key_2, const std::string& btn_name);
-  /// Logs "更新列表" and schedules the late scan on _instance 1.0 s later (game time); without a
-  /// registry only the line is written.
+  /// The update-list category's action: a late scan on _instance 1.0 s of game time later, for
+  /// the controls made since the last scan; logged, also when there is no registry to scan.
   static void RefreshBtnList(World& world);
   /// Receives the registry's decision texts; shows nothing (passes them to clickTipeObserver).
   static void ShowClickTipe(const std::string& info);
@@ -112,8 +110,6 @@ class ShowADManager : public Component {
   // Adds the object's button and toggle to the lists when `onlyNew` is false or they are not in
   // them yet, and hooks the ones without the registry's listener.
   void collect(SceneObject& object, bool onlyNew);
-  void hook(Button& button);
-  void hook(Toggle& toggle);
 
   // Controls that carry this registry's listener (kept-across-loads ones stay here from scan to
   // scan). Keyed by address; an entry whose Ref has emptied belongs to a destroyed control.

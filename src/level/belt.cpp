@@ -1,6 +1,7 @@
 #include "level/belt.h"
 
 #include "engine/physics/character_controller.h"
+#include "engine/registry.h"
 #include "engine/world.h"
 
 namespace jr {

@@ -2,7 +2,7 @@
 // A conveyor belt: a trigger volume that shifts the characters inside it along the belt's forward
 // axis in every physics step.
 
-#include "engine/registry.h"
+#include "engine/component.h"
 
 namespace jr {
 

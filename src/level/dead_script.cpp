@@ -2,6 +2,7 @@
 
 #include "engine/physics/collider.h"
 #include "engine/render.h"
+#include "engine/scene_object.h"
 #include "flow/level_manager.h"
 #include "player/player_controller.h"
 

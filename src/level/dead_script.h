@@ -2,7 +2,7 @@
 // A death zone: a trigger volume, invisible in play, that reports the player's death to the level
 // manager on every entry of the player. It keeps no state of its own.
 
-#include "engine/registry.h"
+#include "engine/component.h"
 
 namespace jr {
 

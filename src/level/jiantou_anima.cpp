@@ -1,5 +1,7 @@
 #include "level/jiantou_anima.h"
 
+#include "engine/scene_object.h"
+
 namespace jr {
 
 void JianTouAnima::onStart() { _rect = object().rect(); }

@@ -2,7 +2,8 @@
 // Sits on an arrow image and records the arrow's anchored position each frame; the arrow's motion
 // itself comes from the scene's animation data.
 
-#include "engine/registry.h"
+#include "engine/component.h"
+#include "engine/layout_rect.h"
 
 namespace jr {
 

@@ -1,6 +1,7 @@
 #include "level/motion.h"
 
 #include "engine/physics/collider.h"
+#include "engine/registry.h"
 #include "engine/world.h"
 
 namespace jr {

@@ -5,8 +5,8 @@
 // released there and a designer event is raised. After its first pick-up it never scans again.
 
 #include "common/event.h"
+#include "engine/component.h"
 #include "engine/physics/physics_world.h"
-#include "engine/registry.h"
 
 namespace jr {
 

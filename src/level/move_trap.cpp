@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/physics/collider.h"
+#include "engine/registry.h"
 #include "engine/render.h"
 #include "engine/world.h"
 

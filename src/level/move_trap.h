@@ -12,7 +12,6 @@
 
 #include "common/math.h"
 #include "engine/component.h"
-#include "engine/registry.h"
 
 namespace jr {
 

@@ -3,7 +3,7 @@
 // stepped with the physics clock. It moves once when the scene starts, and again whenever a scene
 // event asks it to while it is idle.
 
-#include "engine/registry.h"
+#include "engine/component.h"
 
 namespace jr {
 

@@ -3,7 +3,7 @@
 // start to full size over a set time, in scaled game time (a time scale of 0 holds it).
 
 #include "common/curve.h"
-#include "engine/registry.h"
+#include "engine/component.h"
 
 namespace jr {
 

@@ -2,7 +2,7 @@
 // Rotators: spin a transform at a constant rate, stepped with the physics clock, so the speed
 // does not depend on the frame rate and a time scale of 0 stops them.
 
-#include "engine/registry.h"
+#include "engine/component.h"
 
 namespace jr {
 

@@ -1,6 +1,7 @@
 #include "level/terminal_script.h"
 
 #include "engine/physics/collider.h"
+#include "engine/registry.h"
 #include "engine/world.h"
 #include "flow/level_manager.h"
 #include "player/player_controller.h"

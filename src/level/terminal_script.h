@@ -7,7 +7,7 @@
 
 #include "common/event.h"
 #include "common/multicast.h"
-#include "engine/registry.h"
+#include "engine/component.h"
 
 namespace jr {
 

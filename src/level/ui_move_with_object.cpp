@@ -1,6 +1,8 @@
 #include "level/ui_move_with_object.h"
 
+#include "engine/registry.h"
 #include "engine/render.h"
+#include "engine/scene_object.h"
 #include "engine/world.h"
 
 namespace jr {

@@ -3,7 +3,8 @@
 // and hides the panel while it is not. Sits on the 3D object, which needs a renderer (visibility
 // is reported per renderer).
 
-#include "engine/registry.h"
+#include "engine/component.h"
+#include "engine/layout_rect.h"
 
 namespace jr {
 

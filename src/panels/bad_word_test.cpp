@@ -3,6 +3,7 @@
 #include <bitset>
 #include <cstdint>
 
+#include "engine/world.h"
 #include "host/qv_kuozhan.h"
 
 namespace jr {
@@ -55,12 +56,12 @@ void BadWordTest::LoadBadWordText(World& world) {
     return;
   }
   world.log().write("没有加载屏蔽词文件");
-  TextResult loaded = world.resources().loadText("BadWord");
-  if (!loaded.text) {
-    world.log().write("屏蔽词文件加载失败，敏感词检测不可用：" + loaded.error);
+  Result<std::string> loaded = world.resources().loadText("BadWord");
+  if (!loaded) {
+    world.log().write("屏蔽词文件加载失败，敏感词检测不可用：" + loaded.error());
     return;
   }
-  checker->badWordText = std::move(loaded.text);
+  checker->badWordText = std::move(*loaded);
   world.log().write("屏蔽词文件加载成功");
 }
 

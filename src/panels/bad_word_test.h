@@ -14,8 +14,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/registry.h"
-#include "engine/world.h"
+#include "engine/component.h"
 
 namespace jr {
 

@@ -1,6 +1,7 @@
 #include "panels/email_manager.h"
 
 #include "engine/host_bridge.h"
+#include "engine/registry.h"
 #include "engine/ui/button.h"
 #include "engine/world.h"
 

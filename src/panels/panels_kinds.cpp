@@ -6,12 +6,11 @@
 #include "engine/registry.h"
 #include "panels/bad_word_test.h"
 #include "panels/email_manager.h"
-#include "panels/more_game_manager.h"
 #include "panels/play_video_icon.h"
-#include "panels/policy_manager.h"
 #include "panels/qv_canvas_controller.h"
 #include "panels/qv_pause_panel_controller.h"
 #include "panels/qv_pause_panel_manager.h"
+#include "panels/service_button.h"
 #include "panels/tip_timer.h"
 
 namespace jr {
@@ -28,11 +27,6 @@ void register_panels_kinds(Registry& registry) {
   registry.add<BadWordTest>("BadWordTest");
 }
 
-void resetPanelsStatics() {
-  QV_CanvasController::resetStatics();
-  QV_PausePanelManager::resetStatics();
-  PlayVideoIcon::resetStatics();
-  BadWordTest::resetStatics();
-}
+void resetPanelsStatics() { resetKindStatics(register_panels_kinds); }
 
 }  // namespace jr

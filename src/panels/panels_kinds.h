@@ -10,9 +10,9 @@ class Registry;
 /// programs through registerGameKinds).
 void register_panels_kinds(Registry& registry);
 
-/// Clears every process-wide static of this folder (the front canvas and its two events, the tip
-/// manager and its callback record, the video-icon event, the sensitive-word checker); tests call
-/// it before and after each case.
+/// Clears every process-wide static of this folder's kinds (the front canvas and its two events,
+/// the tip manager and its callback record, the video-icon event, the sensitive-word checker);
+/// tests call it before and after each case.
 void resetPanelsStatics();
 
 }  // namespace jr

@@ -3,7 +3,7 @@
 // ShowPlayerVideoIcon shows (true) or hides (false) its icon, the object's first child.
 
 #include "common/multicast.h"
-#include "engine/registry.h"
+#include "engine/component.h"
 
 namespace jr {
 

@@ -1,6 +1,11 @@
 #include "panels/qv_canvas_controller.h"
 
+#include "engine/registry.h"
+#include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/slider.h"
+#include "engine/ui/text.h"
+#include "engine/world.h"
 #include "host/qv_ad_manager.h"
 
 namespace jr {

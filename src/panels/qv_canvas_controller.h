@@ -14,13 +14,14 @@
 #include <string>
 
 #include "common/multicast.h"
-#include "engine/registry.h"
-#include "engine/ui/button.h"
-#include "engine/ui/slider.h"
-#include "engine/ui/text.h"
-#include "engine/world.h"
+#include "engine/component.h"
 
 namespace jr {
+
+class AsyncSceneLoad;
+class Button;
+class Slider;
+class Text;
 
 class QV_CanvasController : public Component {
  public:

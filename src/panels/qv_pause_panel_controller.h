@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "engine/registry.h"
+#include "engine/component.h"
 
 namespace jr {
 

@@ -1,8 +1,13 @@
 #include "panels/qv_pause_panel_manager.h"
 
 #include "engine/host_bridge.h"
+#include "engine/registry.h"
+#include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/image_codec.h"
+#include "engine/ui/text.h"
 #include "engine/ui/ui.h"
+#include "engine/world.h"
 #include "panels/qv_pause_panel_controller.h"
 
 namespace jr {
@@ -55,7 +60,10 @@ void QV_PausePanelManager::resetStatics() {
   CallBackValue.clear();
 }
 
-bool QV_PausePanelManager::callbackPending() { return GameObjectName || GameObjectName.expired(); }
+// A destroyed target compares equal to none: its record no longer holds later tips back.
+bool QV_PausePanelManager::callbackPending() { return static_cast<bool>(GameObjectName); }
+
+bool QV_PausePanelManager::callbackRecorded() { return callbackPending() || GameObjectName.expired(); }
 
 // ---------------------------------------------------------------------------------------------
 // Building the panels
@@ -183,30 +191,26 @@ Button* QV_PausePanelManager::tipButton() const { return TipPanel->getComponentI
 // ---------------------------------------------------------------------------------------------
 // Tips
 
+void QV_PausePanelManager::showOnTipPanel(const std::string& text) {
+  TipPanelText->setText(text);
+  TipPanel->setActive(true);
+}
+
 void QV_PausePanelManager::ShowTip() {
   m_TimeScale = world().time().timeScale();
-  if (!callbackPending()) {
-    TipPanelText->setText(健康提示);
-    TipPanel->setActive(true);
-  }
+  if (!callbackPending()) showOnTipPanel(健康提示);
   invokeLater("ShowTip", static_cast<float>(TipDelay));
 }
 
 void QV_PausePanelManager::ShowTip(const std::string& info) {
   m_TimeScale = world().time().timeScale();
   log().write(preGameObjectName);
-  if (callbackPending()) return;
-  TipPanelText->setText(info);
-  TipPanel->setActive(true);
+  if (!callbackPending()) showOnTipPanel(info);
 }
 
 void QV_PausePanelManager::ShowTip(const std::string& info, int Delay) {
-  m_TimeScale = world().time().timeScale();
-  startRoutine(TipBtnDelay(Delay, tipButton()));
-  log().write(preGameObjectName);
-  if (callbackPending()) return;
-  TipPanelText->setText(info);
-  TipPanel->setActive(true);
+  startRoutine(TipBtnDelay(Delay, tipButton()));  // the countdown runs even when the tip stays hidden
+  ShowTip(info);
 }
 
 void QV_PausePanelManager::ShowTip(SceneObject& _gameobject, const std::string& _method, const std::string& _value,
@@ -218,14 +222,13 @@ void QV_PausePanelManager::ShowTip(SceneObject& _gameobject, const std::string& 
   _gameobject.setName(name + QV_TYPE);
   MethodName = _method;
   CallBackValue = _value;
-  TipPanelText->setText(info);
-  TipPanel->setActive(true);
+  showOnTipPanel(info);
 }
 
 void QV_PausePanelManager::CallBack() {
   world().time().setTimeScale(m_TimeScale);
   log().write("CallBack");
-  if (!callbackPending()) return;
+  if (!callbackRecorded()) return;
   const std::string marked = preGameObjectName + QV_TYPE;
   SceneObject* target = findActiveNamed(world(), marked);
   if (target) world().sendMessage(*target, MethodName, Value{CallBackValue});
@@ -267,7 +270,7 @@ void QV_PausePanelManager::onOk() {
 }
 
 void QV_PausePanelManager::onContinue() {
-  if (callbackPending()) invokeLater("CallBack", 0.1f);
+  if (callbackRecorded()) invokeLater("CallBack", 0.1f);
   PausePanel->setActive(false);
   world().time().setTimeScale(m_TimeScale);
 }

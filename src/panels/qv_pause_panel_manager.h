@@ -16,18 +16,19 @@
 // kept, the other tips leave the tip panel alone. CallBack finds the marked object by its suffixed
 // name, sends it the message, renames the object back and clears the record. A target that was
 // destroyed or deactivated meanwhile (a scene load, say) is reported in the log, renamed back when
-// it still exists, and the record is cleared all the same.
+// it still exists, and the record is cleared all the same; a destroyed target counts as none at
+// once, so it holds no later tip back while its record waits for the player to continue.
 
 #include <string>
 #include <vector>
 
-#include "engine/registry.h"
-#include "engine/ui/button.h"
+#include "engine/component.h"
 #include "engine/ui/image.h"
-#include "engine/ui/text.h"
-#include "engine/world.h"
 
 namespace jr {
+
+class Button;
+class Text;
 
 class QV_PausePanelManager : public Component {
  public:
@@ -64,9 +65,12 @@ class QV_PausePanelManager : public Component {
   /// The suffix that marks the callback object's name.
   static inline const std::string QV_TYPE = "_PZQV";
 
-  /// Whether a callback record is kept (set by the four-argument ShowTip, cleared by CallBack;
-  /// also true while the recorded object has been destroyed and CallBack has not run yet).
+  /// Whether a callback is pending: set by the four-argument ShowTip, cleared by CallBack, and
+  /// false as soon as the recorded object is destroyed (a destroyed object compares equal to none).
   static bool callbackPending();
+  /// Whether a callback record is kept, also one whose object was destroyed (CallBack reports and
+  /// clears it).
+  static bool callbackRecorded();
 
   // Panel builders (used by the set-up).
   /// A new child of the manager's object named `PanelName` with a layout rectangle and a plain
@@ -128,6 +132,8 @@ class QV_PausePanelManager : public Component {
   static void reflect(KindBuilder<QV_PausePanelManager>& k);
 
  private:
+  // Puts `text` on the tip panel and shows it.
+  void showOnTipPanel(const std::string& text);
   void onOk();
   void onContinue();
   Button* tipButton() const;

@@ -5,7 +5,7 @@
 // and switches the button on. Confirming opens the front canvas's pause-information panel with
 // "继续游戏" (through QV_CanvasController::ShowPausePanel) and hides the tip.
 
-#include "engine/registry.h"
+#include "engine/component.h"
 #include "engine/ui/button.h"
 #include "engine/ui/text.h"
 

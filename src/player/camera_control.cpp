@@ -1,6 +1,7 @@
 #include "player/camera_control.h"
 
 #include "engine/input.h"
+#include "engine/registry.h"
 #include "engine/render.h"
 #include "engine/world.h"
 

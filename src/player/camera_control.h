@@ -7,7 +7,6 @@
 // `fov` (GetDefaultFov), so the first frame does not snap the view to fovMinLimit.
 
 #include "engine/component.h"
-#include "engine/registry.h"
 
 namespace jr {
 

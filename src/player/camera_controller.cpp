@@ -1,5 +1,6 @@
 #include "player/camera_controller.h"
 
+#include "engine/scene_object.h"
 #include "player/player_controller.h"
 
 namespace jr {

@@ -4,7 +4,6 @@
 // belongs to ClickEvent, the pivot's (the pitch) too.
 
 #include "engine/component.h"
-#include "engine/registry.h"
 
 namespace jr {
 

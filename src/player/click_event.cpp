@@ -1,6 +1,7 @@
 #include "player/click_event.h"
 
 #include "engine/input.h"
+#include "engine/registry.h"
 #include "engine/render.h"
 #include "engine/world.h"
 #include "player/camera_controller.h"
@@ -25,10 +26,12 @@ void ClickEvent::onStart() {
   PlayerRender = player ? player->MeshRenderer : nullptr;
 }
 
-void ClickEvent::onDrag(const PointerEvent&) {
-  const Input& input = world().system<Input>();
-  const float mx = input.axis("Mouse X");
-  const float my = input.axis("Mouse Y");
+void ClickEvent::onDrag(const PointerEvent& eventData) {
+  if (pointer_ < 0) pointer_ = eventData.pointerId;
+  if (eventData.pointerId != pointer_) return;
+  const Vector2 axes = world().system<Input>().pointerAxes(eventData.pointerId);
+  const float mx = axes.x;
+  const float my = axes.y;
   const float dt = world().time().deltaTime();
   if (Transform* rig = _cam.get()) {
     const Vector3 e = rig->eulerAngles();
@@ -36,6 +39,10 @@ void ClickEvent::onDrag(const PointerEvent&) {
   }
   X_Angles = clampf(X_Angles - my * MoveSpeed * dt, kMinPitch, kMaxPitch);
   if (Transform* pivot = WatchPoint.get()) pivot->setLocalRotation(Quaternion::euler(X_Angles, 0.f, 0.f));
+}
+
+void ClickEvent::onEndDrag(const PointerEvent& eventData) {
+  if (eventData.pointerId == pointer_) pointer_ = -1;
 }
 
 void ClickEvent::onFrame() {

@@ -3,9 +3,13 @@
 // the rig root by "Mouse X" and pitches the pivot by "Mouse Y" (pitch kept in -60..80 degrees);
 // each frame it hides the player's mesh while the camera looks nearly level (5 degrees or less)
 // and the player is off the ground.
+//
+// "Mouse X" and "Mouse Y" are those of the dragging pointer (Input::pointerAxes), so a finger
+// turning the camera is not disturbed by another one on the joystick. The area follows one
+// finger at a time: the first that drags it, until its drag ends; another still dragging then
+// takes over with its next movement.
 
 #include "engine/component.h"
-#include "engine/registry.h"
 
 namespace jr {
 
@@ -43,11 +47,19 @@ class ClickEvent : public Component {
   void onStart() override;
   /// One drag movement: yaw += "Mouse X" × MoveSpeed × frame time; X_Angles −= "Mouse Y" ×
   /// MoveSpeed × frame time, clamped to -60..80; pivot local rotation = Euler(X_Angles, 0, 0).
+  /// Only the pointer the area follows.
   void onDrag(const PointerEvent& eventData) override;
+  /// Lets go of the pointer it followed when that pointer's drag ends.
+  void onEndDrag(const PointerEvent& eventData) override;
+  /// Lets go of the pointer it followed (a hidden area hears no end of that drag).
+  void onDisable() override { pointer_ = -1; }
   /// Player mesh enabled = X_Angles > 5 or the player is on the ground.
   void onFrame() override;
 
   static void reflect(KindBuilder<ClickEvent>& k);
+
+ private:
+  int pointer_ = -1;  // the pointer turning the camera, -1 for none
 };
 
 }  // namespace jr

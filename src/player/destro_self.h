@@ -8,7 +8,6 @@
 // with its clip, and are then activated, so the enabling steps find the source and the clip ready.
 
 #include "engine/component.h"
-#include "engine/registry.h"
 
 namespace jr {
 

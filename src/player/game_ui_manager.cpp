@@ -1,5 +1,6 @@
 #include "player/game_ui_manager.h"
 
+#include "engine/registry.h"
 #include "player/player_controller.h"
 
 namespace jr {

@@ -4,7 +4,6 @@
 
 #include "common/math.h"
 #include "engine/component.h"
-#include "engine/registry.h"
 
 namespace jr {
 

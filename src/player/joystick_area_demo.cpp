@@ -1,5 +1,6 @@
 #include "player/joystick_area_demo.h"
 
+#include "engine/registry.h"
 #include "engine/ui/ui.h"
 #include "engine/world.h"
 
@@ -34,9 +35,17 @@ void JoystickAreaDemo::onStart() {
   }
 }
 
-void JoystickAreaDemo::onBeginDrag(const PointerEvent&) { ShowLog("拖拽开始时"); }
+bool JoystickAreaDemo::follows(const PointerEvent& eventData) {
+  if (pointer_ < 0) pointer_ = eventData.pointerId;
+  return eventData.pointerId == pointer_;
+}
+
+void JoystickAreaDemo::onBeginDrag(const PointerEvent& eventData) {
+  if (follows(eventData)) ShowLog("拖拽开始时");
+}
 
 void JoystickAreaDemo::onDrag(const PointerEvent& eventData) {
+  if (!follows(eventData)) return;
   ShowLog("拖拽中");
   if (!(m_radius > 0.f)) {
     // Without room to travel the knob stays at rest and the joystick reads zero.
@@ -54,7 +63,9 @@ void JoystickAreaDemo::onDrag(const PointerEvent& eventData) {
   m_onDrag.invoke(JoyInput);
 }
 
-void JoystickAreaDemo::onEndDrag(const PointerEvent&) {
+void JoystickAreaDemo::onEndDrag(const PointerEvent& eventData) {
+  if (eventData.pointerId != pointer_) return;
+  pointer_ = -1;
   ResetJoystickPosition();
   ShowLog("拖拽结束");
 }

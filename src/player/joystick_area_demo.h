@@ -5,13 +5,18 @@
 // component in -1..1, length at most 1) through m_onDrag; releasing puts the knob back and
 // publishes zero through m_onEndDrag. Pointer positions (screen pixels) and the knob's world
 // position are compared directly, which holds on an overlay canvas.
+//
+// The joystick follows one finger: the first pointer that drags it, until that pointer ends its
+// drag. Other pointers dragging on the area meanwhile change nothing (a second finger landing on
+// the stick neither moves the knob nor, when it lifts, recentres it); one still dragging when the
+// first ends takes the stick over with its next movement.
 
 #include <string>
 
 #include "common/event.h"
 #include "common/math.h"
 #include "engine/component.h"
-#include "engine/registry.h"
+#include "engine/layout_rect.h"
 
 namespace jr {
 
@@ -48,14 +53,17 @@ class JoystickAreaDemo : public Component {
   /// _rec = Joystick; m_JoystickPposition = the knob's world position (x, y), read after a
   /// layout pass so that it is the rectangle's place.
   void onStart() override;
-  /// Logs "拖拽开始时" (when LogSwitch is on); nothing else.
+  /// Logs "拖拽开始时" (when LogSwitch is on); nothing else. Only the pointer the stick follows.
   void onBeginDrag(const PointerEvent& eventData) override;
   /// Logs "拖拽中"; JoyInput = pointer − rest position, clamped to m_radius; moves the knob there;
   /// publishes JoyInput / m_radius through m_onDrag. With a radius of 0 or less the knob stays at
-  /// rest and zero is published.
+  /// rest and zero is published. Only the pointer the stick follows.
   void onDrag(const PointerEvent& eventData) override;
-  /// ResetJoystickPosition(), then logs "拖拽结束".
+  /// ResetJoystickPosition(), then logs "拖拽结束". Only the pointer the stick follows, which it
+  /// then lets go.
   void onEndDrag(const PointerEvent& eventData) override;
+  /// Lets go of the pointer it followed (a hidden stick hears no end of that drag).
+  void onDisable() override { pointer_ = -1; }
 
   /// m_radius = (own rectangle width − knob width) × 0.5 in layout units; m_initialPposition =
   /// the knob's world position (x, y) after a layout pass. Run at creation.
@@ -68,6 +76,10 @@ class JoystickAreaDemo : public Component {
  private:
   /// Logs `info` when LogSwitch is on.
   void ShowLog(const std::string& info);
+  /// Whether the stick follows this event's pointer (taking it when it follows none).
+  bool follows(const PointerEvent& eventData);
+
+  int pointer_ = -1;  // the pointer moving the stick, -1 for none
 };
 
 }  // namespace jr

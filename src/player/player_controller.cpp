@@ -4,13 +4,16 @@
 
 #include "engine/animator.h"
 #include "engine/audio.h"
+#include "engine/audio_codec.h"
 #include "engine/input.h"
 #include "engine/physics/character_controller.h"
+#include "engine/physics/physics_world.h"
+#include "engine/registry.h"
 #include "engine/render.h"
 #include "engine/world.h"
 #include "host/qv_ad_manager.h"
-#include "level/save_script.h"
 #include "player/destro_self.h"
+#include "player/save_script.h"
 
 namespace jr {
 

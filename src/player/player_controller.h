@@ -14,11 +14,10 @@
 
 #include "common/curve.h"
 #include "common/math.h"
-#include "engine/audio.h"
+#include "engine/audio_clip.h"
 #include "engine/component.h"
-#include "engine/physics/physics_world.h"
+#include "engine/physics/raycast_hit.h"
 #include "engine/prefab.h"
-#include "engine/registry.h"
 
 namespace jr {
 
@@ -104,10 +103,10 @@ class PlayerController : public Component {
   /// Stores the joystick vector `poi` in JotInput.
   void InputBtJoy(Vector2 poi);
 
-  /// The jump request (space key, on-screen button): logs "跳跃", asks the host for
-  /// "ShowADOnBack" (on every request), then refuses in the air ("在空中，不能跳跃") or during a
-  /// jump ("在跳跃中，不能多段跳"); otherwise arms the jump and plays JumpVoice on a throw-away
-  /// "跳跃声音" object. The motion starts with the next physics step.
+  /// The jump request (space key, on-screen button). Every request asks the host for the jump
+  /// advertisement, also one that is refused: in the air or during a jump (no double jump, each
+  /// refusal logged). An accepted one arms the jump and plays JumpVoice on a throw-away object;
+  /// the motion starts with the next physics step.
   void ButtonJump();
 
   /// The ground probe and vertical-speed update of one step (step 8 of the per-step motion);
@@ -132,8 +131,8 @@ class PlayerController : public Component {
   static void reflect(KindBuilder<PlayerController>& k);
 
  private:
-  /// The jump speed of one step while CharInJump: requests "跳跃", ends the jump when the clock
-  /// already exceeds 1, advances the clock and returns JumpCurve(Timer) × JumpHeigh.
+  /// The jump speed of one step while CharInJump: plays the jump state, ends the jump once the
+  /// clock has passed 1, advances the clock and returns JumpCurve(Timer) × JumpHeigh.
   float Jump();
   /// One riding step on a "Moving trap": logs, makes the locator on the first step, otherwise
   /// adds the locator's movement since the last step to MoveMent; then puts it under the foot.

@@ -1,5 +1,7 @@
 // Registers the component kinds of the player and camera subsystem.
 
+#include "player/player_kinds.h"
+
 #include "engine/registry.h"
 #include "player/camera_control.h"
 #include "player/camera_controller.h"
@@ -9,6 +11,7 @@
 #include "player/joystick_area_demo.h"
 #include "player/player_controller.h"
 #include "player/player_voice_controller.h"
+#include "player/save_script.h"
 #include "player/step_timer.h"
 
 namespace jr {
@@ -23,6 +26,8 @@ void register_player_kinds(Registry& registry) {
   registry.add<DestroSelf>("DestroSelf");
   registry.add<PlayerVoiceController>("PlayerVoiceController");
   registry.add<StepTimer>("StepTimer");
+  // Checkpoints: they set the respawn position.
+  registry.add<SaveScript>("SaveScript");
 }
 
 }  // namespace jr

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include "engine/audio.h"
+#include "engine/audio_codec.h"
+#include "engine/registry.h"
 #include "engine/world.h"
 #include "player/destro_self.h"
 

@@ -6,9 +6,8 @@
 #include <array>
 #include <vector>
 
-#include "engine/audio.h"
+#include "engine/audio_clip.h"
 #include "engine/component.h"
-#include "engine/registry.h"
 
 namespace jr {
 

@@ -7,7 +7,6 @@
 
 #include "common/event.h"
 #include "engine/component.h"
-#include "engine/registry.h"
 
 namespace jr {
 

@@ -4,7 +4,6 @@
 // and play-on-start are scene data). Independent of the channel music player.
 
 #include "engine/component.h"
-#include "engine/registry.h"
 
 namespace jr {
 

@@ -2,6 +2,7 @@
 
 #include "engine/audio.h"
 #include "engine/input.h"
+#include "engine/registry.h"
 #include "engine/ui/slider.h"
 #include "engine/world.h"
 #include "settings/bgm_manager.h"

@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "engine/component.h"
-#include "engine/registry.h"
 #include "settings/slider_class.h"
 
 namespace jr {

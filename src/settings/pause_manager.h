@@ -2,7 +2,7 @@
 // Stops the game's time while its object is shown and restarts it when hidden (the pause panel
 // carries it).
 
-#include "engine/registry.h"
+#include "engine/component.h"
 
 namespace jr {
 

@@ -1,5 +1,8 @@
 #include "settings/qv_bgm_manager.h"
 
+#include "engine/audio.h"
+#include "engine/audio_codec.h"
+#include "engine/registry.h"
 #include "engine/world.h"
 
 namespace jr {

@@ -8,10 +8,12 @@
 #include <string>
 
 #include "common/multicast.h"
-#include "engine/audio.h"
-#include "engine/registry.h"
+#include "engine/audio_clip.h"
+#include "engine/component.h"
 
 namespace jr {
+
+class AudioSource;
 
 class QV_BgmManager : public Component {
  public:

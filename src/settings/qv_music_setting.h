@@ -3,7 +3,7 @@
 // 0..10 and an optional text showing "音量：" and the step. Without a channel music player
 // (QV_BgmManager::instance empty at its first frame) it stays inert.
 
-#include "engine/registry.h"
+#include "engine/component.h"
 #include "engine/ui/slider.h"
 #include "engine/ui/text.h"
 #include "engine/ui/toggle.h"

@@ -1,5 +1,7 @@
 // Registers the component kinds of the settings and audio subsystem.
 
+#include "settings/settings_kinds.h"
+
 #include "engine/registry.h"
 #include "settings/bgm_manager.h"
 #include "settings/menu_controller.h"
@@ -17,7 +19,6 @@ void register_settings_kinds(Registry& registry) {
   registry.add<QV_BgmManager>("QV_BgmManager");
   registry.add<QV_MusicSetting>("QV_MusicSetting");
   registry.add<PauseManager>("PauseManager");
-  (void)registry;
 }
 
 }  // namespace jr

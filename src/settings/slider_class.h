@@ -11,7 +11,7 @@
 #include <string_view>
 
 #include "common/event.h"
-#include "engine/codec.h"
+#include "engine/component.h"
 #include "engine/object.h"
 
 namespace jr {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/input.h"
+#include "engine/registry.h"
 #include "engine/world.h"
 
 namespace jr {

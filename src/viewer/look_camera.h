@@ -3,7 +3,7 @@
 // scene with the U key. No other code calls it. (The engine has no rigid bodies, so there is no
 // body on the camera whose rotation would have to be frozen at start-up.)
 
-#include "engine/registry.h"
+#include "engine/component.h"
 
 namespace jr {
 

@@ -1,5 +1,7 @@
 #include "viewer/skybox_changer.h"
 
+#include "engine/registry.h"
+#include "engine/render_codec.h"
 #include "engine/world.h"
 
 namespace jr {

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "engine/registry.h"
+#include "engine/component.h"
 #include "engine/render.h"
 #include "engine/ui/dropdown.h"
 

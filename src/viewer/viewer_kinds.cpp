@@ -1,5 +1,7 @@
 // Registers the component kinds of the scene viewing aids.
 
+#include "viewer/viewer_kinds.h"
+
 #include "engine/registry.h"
 #include "viewer/look_camera.h"
 #include "viewer/skybox_changer.h"

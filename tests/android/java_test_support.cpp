@@ -186,6 +186,41 @@ int TestActivity::threadsNamed(JNIEnv* env, const std::string& name) {
   return result;
 }
 
+std::string TestActivity::inputFromJavaThread(JNIEnv* env, const std::string& program) {
+  jclass cls = findClass(env, "com/jumprun/test/TestActivity");
+  jmethodID run = env->GetStaticMethodID(cls, "inputFromJavaThread", "(Ljava/lang/String;)Ljava/lang/String;");
+  checkJava(env, "inputFromJavaThread lookup");
+  jstring text = env->NewStringUTF(program.c_str());
+  checkJava(env, "NewStringUTF");
+  auto results = static_cast<jstring>(env->CallStaticObjectMethod(cls, run, text));
+  checkJava(env, "inputFromJavaThread");
+  std::string out = toUtf8(env, results);
+  env->DeleteLocalRef(results);
+  env->DeleteLocalRef(text);
+  env->DeleteLocalRef(cls);
+  return out;
+}
+
+namespace {
+// Calls a static TestActivity method taking `arg` (when >= 0) and returning an int or a boolean.
+jint callFlood(JNIEnv* env, const char* name, const char* signature, int arg = -1) {
+  jclass cls = findClass(env, "com/jumprun/test/TestActivity");
+  jmethodID m = env->GetStaticMethodID(cls, name, signature);
+  checkJava(env, std::string(name) + " lookup");
+  jint result = 0;
+  if (arg >= 0) env->CallStaticVoidMethod(cls, m, static_cast<jint>(arg));
+  else if (signature[2] == 'Z') result = env->CallStaticBooleanMethod(cls, m);
+  else result = env->CallStaticIntMethod(cls, m);
+  checkJava(env, name);
+  env->DeleteLocalRef(cls);
+  return result;
+}
+}  // namespace
+
+void TestActivity::startFlood(JNIEnv* env, int calls) { callFlood(env, "startFlood", "(I)V", calls); }
+bool TestActivity::floodRunning(JNIEnv* env) { return callFlood(env, "floodRunning", "()Z") != 0; }
+int TestActivity::joinFlood(JNIEnv* env) { return callFlood(env, "joinFlood", "()I"); }
+
 WeakJavaRef::WeakJavaRef(JNIEnv* env, jobject target) : env_(env) {
   jclass cls = findClass(env, "java/lang/ref/WeakReference");
   jmethodID init = env->GetMethodID(cls, "<init>", "(Ljava/lang/Object;)V");

@@ -55,6 +55,15 @@ class TestActivity {
                                                        const char* value);
   /// Live Java threads named `name`.
   static int threadsNamed(JNIEnv* env, const std::string& name);
+  /// Runs HostBridge input calls from a new Java thread ("activity main"), one per line
+  /// ("touch ID ACTION X Y", "pause", "resume", "back", "surface W H"), and waits for them; what
+  /// each returned, as '1' or '0'.
+  static std::string inputFromJavaThread(JNIEnv* env, const std::string& program);
+  /// Starts `calls` input calls on a Java thread of their own (see TestActivity.startFlood).
+  static void startFlood(JNIEnv* env, int calls);
+  static bool floodRunning(JNIEnv* env);
+  /// Waits for the flood; the calls the game took.
+  static int joinFlood(JNIEnv* env);
 
  private:
   void setBool(const char* field, bool on);

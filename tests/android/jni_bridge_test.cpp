@@ -186,6 +186,8 @@ TEST_F(JniTest, BindingFailsClearlyForAClassThatIsNotOurs) {
        "Java class com/jumprun/test/TestActivity has no static method Object currentActivity()"},
       {"com/jumprun/test/WithoutNatives",
        "Java class com/jumprun/test/WithoutNatives declares no static native void sendMessage(String, String, String)"},
+      {"com/jumprun/test/WithoutInputNatives",
+       "Java class com/jumprun/test/WithoutInputNatives declares no static native boolean touch(int, int, float, float)"},
   };
   for (const Case& c : cases) {
     try {

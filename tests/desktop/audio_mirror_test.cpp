@@ -11,11 +11,8 @@
 #include "desktop/audio_mirror.h"
 #include "engine/audio.h"
 #include "engine/render.h"
+#include "game/game_kinds.h"
 #include "support/test_world.h"
-
-namespace jr {
-void registerGameKinds(Registry& registry);
-}
 
 namespace jr::desktop {
 namespace {

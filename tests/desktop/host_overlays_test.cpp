@@ -15,8 +15,7 @@ TEST(HostOverlays, HostCallsOpenTheirOverlay) {
     const char* overlay;  // "" for none
   };
   const Case cases[] = {
-      {"host: ShowADOnPause()", "interstitial"},
-      {"host: ShowOPPO()", "interstitial"},
+      {"host: ShowADOnPause()", ""},  // the host decides which calls show a card (interstitial())
       {"host: ShowVideo(\"QV_RewardManager\", \"RewardCallBack\", \"\")", "video"},
       {"host: MoreGame()", "moreGames"},
       {"host: Policy()", "policy"},
@@ -39,8 +38,9 @@ TEST(HostOverlays, InterstitialsCloseByThemselvesAndShareACardWithinAFrame) {
   OverlaySettings s;
   s.interstitialSeconds = 1.0f;
   HostOverlays o(s);
-  o.logLine("host: ShowOPPO()");
-  o.logLine("host: ShowVIVO()");  // same frame: same card
+  o.interstitial("ShowOPPO");
+  o.interstitial("ShowVIVO");  // same frame: same card
+  EXPECT_EQ(o.current(), "interstitial");
   o.update(0.6);
   EXPECT_TRUE(o.covering());
   o.update(0.5);
@@ -79,14 +79,16 @@ TEST(HostOverlays, CardsWaitForTheirCloseButtonAndQueueBehindEachOther) {
 
 TEST(HostOverlays, TheHostFileSwitchesOverlaysOff) {
   test::TempDir dir;
-  std::string error;
   const auto off = dir.write("host.json", R"({"methods": {}, "video": {"seconds": 3.5},
       "overlays": {"interstitialSeconds": 0, "video": false, "moreGames": false, "policy": true}})");
-  const OverlaySettings s = OverlaySettings::fromHostFile(off, error);
-  EXPECT_EQ(error, "");
+  const Result<OverlaySettings> read = OverlaySettings::fromHostFile(off);
+  ASSERT_TRUE(read) << read.error();
+  const OverlaySettings s = *read;
   EXPECT_FLOAT_EQ(s.videoSeconds, 3.5f);
   HostOverlays o(s);
-  for (const char* line : {"host: ShowADOnPause()", "host: ShowVideo(\"a\", \"b\", \"\")", "host: MoreGame()"}) {
+  o.interstitial("ShowADOnPause");
+  EXPECT_FALSE(o.covering());
+  for (const char* line : {"host: ShowVideo(\"a\", \"b\", \"\")", "host: MoreGame()"}) {
     o.logLine(line);
     EXPECT_FALSE(o.covering()) << line;
   }
@@ -94,7 +96,7 @@ TEST(HostOverlays, TheHostFileSwitchesOverlaysOff) {
   EXPECT_EQ(o.current(), "policy");
 }
 
-TEST(HostOverlays, ABadOverlaysEntryIsNamedAndTheDefaultsStay) {
+TEST(HostOverlays, ABadOverlaysEntryIsRefusedWithItsPlace) {
   test::TempDir dir;
   struct Case {
     const char* json;
@@ -107,12 +109,16 @@ TEST(HostOverlays, ABadOverlaysEntryIsNamedAndTheDefaultsStay) {
       {R"({"overlays": {"banner": true}})", "/overlays/banner: unknown key"},
   };
   for (const Case& c : cases) {
-    std::string error;
     const auto file = dir.write("host.json", c.json);
-    const OverlaySettings s = OverlaySettings::fromHostFile(file, error);
-    EXPECT_NE(error.find(file.string() + ": " + c.error), std::string::npos) << error;
-    EXPECT_TRUE(s.video);
-    EXPECT_FLOAT_EQ(s.interstitialSeconds, OverlaySettings{}.interstitialSeconds);
+    const Result<OverlaySettings> s = OverlaySettings::fromHostFile(file);
+    ASSERT_FALSE(s) << c.json;
+    EXPECT_NE(s.error().find(file.string() + ": " + c.error), std::string::npos) << s.error();
+  }
+  // A file that is missing or is not JSON keeps the defaults (the simulator names a broken file).
+  for (const auto& file : {dir.path() / "missing.json", dir.write("broken.json", "{")}) {
+    const Result<OverlaySettings> s = OverlaySettings::fromHostFile(file);
+    ASSERT_TRUE(s) << file;
+    EXPECT_FLOAT_EQ(s->interstitialSeconds, OverlaySettings{}.interstitialSeconds);
   }
 }
 

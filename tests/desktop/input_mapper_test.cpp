@@ -109,12 +109,19 @@ TEST(InputMapper, WindowEventsBecomeInputCommands) {
                                     button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_MIDDLE, 5, 5)},
        {"pointer move 5 715", "mouse down 1", "mouse down 2"}},
       {"wheel notches", {wheel(1), wheel(-0.5f)}, {"scroll 1", "scroll -0.5"}},
-      {"a finger drives the pointer", {finger(SDL_FINGERDOWN, 7, 0.5f, 0.25f), finger(SDL_FINGERMOTION, 7, 0.75f, 0.5f),
-                                       finger(SDL_FINGERUP, 7, 0.75f, 0.5f)},
-       {"pointer down 640 540", "pointer up 960 360"}},
-      {"a second finger is not followed", {finger(SDL_FINGERDOWN, 1, 0.5f, 0.5f), finger(SDL_FINGERDOWN, 2, 0.1f, 0.1f),
-                                           finger(SDL_FINGERMOTION, 2, 0.2f, 0.2f), finger(SDL_FINGERUP, 2, 0.2f, 0.2f)},
-       {"pointer down 640 360"}},
+      {"a finger is a pointer of its own", {finger(SDL_FINGERDOWN, 7, 0.5f, 0.25f), finger(SDL_FINGERMOTION, 7, 0.75f, 0.5f),
+                                            finger(SDL_FINGERUP, 7, 0.75f, 0.5f)},
+       {"pointer 1 down 640 540", "pointer 1 up 960 360"}},
+      {"every finger is followed by its id",
+       {finger(SDL_FINGERDOWN, 31, 0.5f, 0.5f), finger(SDL_FINGERDOWN, 9, 0.1f, 0.1f), finger(SDL_FINGERMOTION, 9, 0.2f, 0.2f),
+        finger(SDL_FINGERMOTION, 31, 0.25f, 0.5f), finger(SDL_FINGERMOTION, 9, 0.3f, 0.2f), frame(),
+        finger(SDL_FINGERUP, 31, 0.25f, 0.5f), finger(SDL_FINGERDOWN, 4, 0.9f, 0.9f), finger(SDL_FINGERUP, 9, 0.3f, 0.25f)},
+       {"pointer 1 down 640 360", "pointer 2 down 128 648", "pointer 1 move 320 360", "pointer 2 move 384 576",
+        "pointer 1 up 320 360", "pointer 1 down 1152 72", "pointer 2 up 384 540"}},
+      {"the mouse is pointer 0 beside the fingers",
+       {finger(SDL_FINGERDOWN, 5, 0.5f, 0.5f), button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 100, 20), motion(120, 20),
+        finger(SDL_FINGERUP, 5, 0.5f, 0.5f)},
+       {"pointer 1 down 640 360", "pointer down 100 700", "pointer 1 up 640 360", "pointer move 120 700"}},
       {"mouse events made from touches are ignored",
        {button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 50, 50, SDL_TOUCH_MOUSEID), motion(60, 60, SDL_TOUCH_MOUSEID)}, {}},
   };
@@ -136,13 +143,63 @@ TEST(InputMapper, LosingFocusReleasesWhatIsHeld) {
   InputMapper m;
   m.setWindowSize(1280, 720, 1280, 720);
   feed(m, {key(SDL_KEYDOWN, SDL_SCANCODE_W), key(SDL_KEYDOWN, SDL_SCANCODE_D), button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 40, 60),
-           button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_RIGHT, 40, 60)});
+           button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_RIGHT, 40, 60), finger(SDL_FINGERDOWN, 8, 0.5f, 0.5f)});
   std::vector<ScriptEvent> out;
   m.releaseAll(out);
-  EXPECT_EQ(lines(out), (std::vector<std::string>{"key up D", "key up W", "pointer up 40 660", "mouse up 1"}));
+  EXPECT_EQ(lines(out), (std::vector<std::string>{"key up D", "key up W", "pointer up 40 660", "pointer 1 up 640 360", "mouse up 1"}));
   out.clear();
   m.releaseAll(out);
   EXPECT_TRUE(out.empty());
+}
+
+TEST(InputMapper, AfterAnOverlayTheGameResumesFromWhatIsPhysicallyHeld) {
+  InputMapper m;
+  m.setWindowSize(1280, 720, 1280, 720);
+  // Before the overlay: W and A held, the left button dragging, the right button, two fingers.
+  feed(m, {key(SDL_KEYDOWN, SDL_SCANCODE_W), key(SDL_KEYDOWN, SDL_SCANCODE_A), button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 40, 60),
+           button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_RIGHT, 40, 60), finger(SDL_FINGERDOWN, 11, 0.1f, 0.9f),
+           finger(SDL_FINGERDOWN, 12, 0.9f, 0.9f)});
+  // While it covered the game the player let go of A, the right button and finger 12, moved the
+  // mouse and finger 11, and pressed D and put down finger 13 (those were the overlay's).
+  HeldInput now;
+  now.keys[static_cast<size_t>(Key::W)] = true;
+  now.keys[static_cast<size_t>(Key::D)] = true;
+  now.left = true;
+  now.mouseX = 50;
+  now.mouseY = 60;
+  now.fingers = {{11, 0.2f, 0.9f}, {13, 0.5f, 0.5f}};
+  std::vector<ScriptEvent> out;
+  m.resume(now, out);
+  m.flushMotion(out);
+  EXPECT_EQ(lines(out), (std::vector<std::string>{"key up A", "mouse up 1", "pointer 2 up 1152 72", "pointer move 50 660",
+                                                  "pointer 1 move 256 72"}));
+  // What the overlay took stays the overlay's: its release reaches no one; W is still held.
+  EXPECT_EQ(feed(m, {key(SDL_KEYUP, SDL_SCANCODE_D), finger(SDL_FINGERUP, 13, 0.5f, 0.5f), key(SDL_KEYDOWN, SDL_SCANCODE_W)}),
+            std::vector<std::string>{});
+  EXPECT_EQ(feed(m, {key(SDL_KEYDOWN, SDL_SCANCODE_D), key(SDL_KEYUP, SDL_SCANCODE_W)}),
+            (std::vector<std::string>{"key down D", "key up W"}));
+  // Nothing held any more: everything is released at the next resume.
+  out.clear();
+  m.resume(HeldInput{}, out);
+  EXPECT_EQ(lines(out), (std::vector<std::string>{"key up D", "pointer up 0 720", "pointer 1 up 256 72"}));
+}
+
+TEST(InputMapper, OverlaysGetPressesInWindowPixels) {
+  InputMapper m;
+  m.setWindowSize(640, 360, 1280, 720);
+  const auto press = m.overlayPress(button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 100, 60));
+  ASSERT_TRUE(press);
+  EXPECT_TRUE(press->down);
+  EXPECT_FLOAT_EQ(press->x, 200);
+  EXPECT_FLOAT_EQ(press->y, 120);
+  const auto lift = m.overlayPress(finger(SDL_FINGERUP, 3, 0.5f, 0.25f));
+  ASSERT_TRUE(lift);
+  EXPECT_FALSE(lift->down);
+  EXPECT_FLOAT_EQ(lift->x, 640);
+  EXPECT_FLOAT_EQ(lift->y, 180);
+  EXPECT_FALSE(m.overlayPress(button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 1, 1, SDL_TOUCH_MOUSEID))) << "a touch counts once";
+  EXPECT_FALSE(m.overlayPress(button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_RIGHT, 1, 1)));
+  EXPECT_FALSE(m.overlayPress(key(SDL_KEYDOWN, SDL_SCANCODE_SPACE)));
 }
 
 TEST(InputMapper, RecordedLinesReadBackAsTheSameEvents) {
@@ -150,12 +207,13 @@ TEST(InputMapper, RecordedLinesReadBackAsTheSameEvents) {
   ScriptCommands commands;
   commands.addEngineCommands(quit);
   addInputCommands(commands);
-  std::vector<ScriptEvent> events(5);
+  std::vector<ScriptEvent> events(6);
   events[0] = {0.0, 0, "screen", {"1280", "720"}};
   events[1] = {1.0 / 60.0, 0, "pointer", {"down", "100.5", "-3"}};
   events[2] = {17.0 / 60.0, 0, "axis", {"Mouse X", "0.25"}};
   events[3] = {2.5, 0, "host", {"QV_RewardManager", "RewardCallBack", ""}};
   events[4] = {2.5, 0, "host", {"Obj", "Say", "a \"quoted\" \\ value # not a comment"}};
+  events[5] = {2.6, 0, "pointer", {"3", "move", "12", "700"}};
   std::string text;
   for (const ScriptEvent& e : events) text += scriptLine(e) + "\n";
   EXPECT_NE(text.find("0.016666 pointer down 100.5 -3\n"), std::string::npos) << text;

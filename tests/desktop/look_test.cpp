@@ -22,11 +22,8 @@
 #include "engine/ui/slider.h"
 #include "engine/ui/toggle.h"
 #include "engine/ui/ui.h"
+#include "game/game_kinds.h"
 #include "support/test_world.h"
-
-namespace jr {
-void registerGameKinds(Registry& registry);
-}
 
 namespace jr::desktop {
 namespace {
@@ -64,9 +61,9 @@ float differs(Rgb a, Rgb b) { return std::max({std::fabs(a.r - b.r), std::fabs(a
 class LookTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string error;
-    game = DesktopGame::open({}, error);
-    ASSERT_TRUE(game) << error;
+    Result<std::unique_ptr<DesktopGame>> opened = DesktopGame::open({});
+    ASSERT_TRUE(opened) << opened.error();
+    game = std::move(*opened);
     WorldConfig c = test::TestWorld::defaultConfig();  // the shipped assets: models/ and ui/
     tw = std::make_unique<test::TestWorld>(c);
     registerGameKinds(tw->registry);
@@ -86,8 +83,8 @@ class LookTest : public ::testing::Test {
     PixelImage img = game->capture();
     game->present();
     if (!shot.empty()) {
-      std::string error;
-      EXPECT_TRUE(writePng(kShots / (shot + ".png"), img, error)) << error;
+      const Result<> written = writePng(kShots / (shot + ".png"), img);
+      EXPECT_TRUE(written) << written.error();
     }
     return img;
   }

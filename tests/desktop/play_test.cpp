@@ -1,8 +1,8 @@
 // The jumprun program in a window with the shipped game, run under a virtual X server
 // (with_xvfb.sh): scripted screenshots of the home panel, level 1 and the revive panel, checked
 // where the layout puts the panels, in the colours the scenes give them; a session played through
-// the X server's input and recorded, then replayed headless to the same log; and the one line a
-// player gets without a display.
+// the X server's input and recorded, then replayed headless to the same log; the host report the
+// window writes; and the one line a player gets without a display.
 
 #include <gtest/gtest.h>
 
@@ -18,11 +18,8 @@
 #include "engine/render.h"
 #include "engine/ui/image.h"
 #include "engine/ui/ui.h"
+#include "game/game_kinds.h"
 #include "support/test_world.h"
-
-namespace jr {
-void registerGameKinds(Registry& registry);
-}
 
 namespace jr::desktop {
 namespace {
@@ -165,11 +162,10 @@ PixelImage screenshot(const test::TempDir& dir, int frames, Outcome& r) {
   r = run(game("--script " + (dir.path() / "flow.txt").string() + " --screenshot " + shot.string() + " --frames " +
                std::to_string(frames), data),
           dir, "shot" + std::to_string(frames));
-  PixelImage img;
-  std::string error;
   EXPECT_EQ(r.code, 0) << r.err;
-  EXPECT_TRUE(readPng(shot, img, error)) << error;
-  return img;
+  Result<PixelImage> img = readPng(shot);
+  EXPECT_TRUE(img) << img.error();
+  return img ? std::move(*img) : PixelImage{};
 }
 
 TEST(Play, ScreenshotsOfTheHomePanelALevelAndTheRevivePanel) {
@@ -265,6 +261,26 @@ TEST(Play, ARecordedSessionReplaysHeadlessToTheSameLog) {
                          dir, "replay");
   ASSERT_EQ(replay.code, 0) << replay.err;
   EXPECT_EQ(linesOf(replay.out), linesOf(windowLog)) << "recording:\n" << recording;
+}
+
+TEST(Play, TheWindowWritesAHostReportWithItsSummaryAndTimeline) {
+  test::TempDir dir;
+  const auto report = dir.path() / "window.jsonl";
+  const Outcome r = run(game("--frames 30 --host-report " + report.string(), dir.path() / "data"), dir, "report");
+  ASSERT_EQ(r.code, 0) << r.err;
+  // The home scene's set-up calls, answered by the simulator, then the end of the run.
+  const std::vector<std::string> lines = linesOf(readText(report));
+  ASSERT_GE(lines.size(), 5u) << readText(report);
+  EXPECT_NE(lines[0].find(R"("scene":"Home","build":0,"dir":"scene")"), std::string::npos) << lines[0];
+  EXPECT_NE(lines[1].find(R"("dir":"call","method":"SetEmail","args":["QV_EmailManager","setEmail",)"), std::string::npos)
+      << lines[1];
+  EXPECT_NE(lines[1].find(R"("kind":"EmailManager","result":"answered")"), std::string::npos) << lines[1];
+  EXPECT_NE(lines.back().find(R"("dir":"end")"), std::string::npos) << lines.back();
+  // The summary after the log, and the same beside the report with the timeline.
+  const std::size_t summary = r.out.find("Host report: 1 run");
+  ASSERT_NE(summary, std::string::npos) << r.out;
+  EXPECT_EQ(readText(dir.path() / "window.summary.txt"), r.out.substr(summary));
+  EXPECT_EQ(readText(dir.path() / "window.timeline.svg").rfind("<svg ", 0), 0u);
 }
 
 TEST(Play, WithoutADisplayThePlayerIsToldInOneLineToRunHeadless) {

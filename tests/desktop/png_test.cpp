@@ -62,9 +62,9 @@ std::vector<std::uint8_t> handMade(int w, int h, int colourType, const std::vect
 TEST(Png, WhatIsWrittenReadsBackExactly) {
   for (auto [w, h] : {std::pair{1, 1}, {3, 2}, {64, 1}, {17, 33}, {1280, 4}}) {
     const PixelImage img = pattern(w, h);
-    PixelImage back;
-    std::string error;
-    ASSERT_TRUE(decodePng(encodePng(img), "x.png", back, error)) << error;
+    const Result<PixelImage> decoded = decodePng(encodePng(img), "x.png");
+    ASSERT_TRUE(decoded) << decoded.error();
+    const PixelImage& back = *decoded;
     EXPECT_EQ(back.width, w);
     EXPECT_EQ(back.height, h);
     EXPECT_EQ(back.rgba, img.rgba) << w << "x" << h;
@@ -94,18 +94,18 @@ TEST(Png, ReadsEveryFilterTypeAndColourType) {
     return raw;
   };
   for (int filter = 0; filter <= 4; ++filter) {
-    PixelImage img;
-    std::string error;
-    ASSERT_TRUE(decodePng(handMade(4, 2, 0, filtered(filter)), "grey.png", img, error)) << error;
+    const Result<PixelImage> decoded = decodePng(handMade(4, 2, 0, filtered(filter)), "grey.png");
+    ASSERT_TRUE(decoded) << decoded.error();
+    const PixelImage& img = *decoded;
     for (int x = 0; x < 4; ++x) {
       EXPECT_EQ(img.at(x, 1)[0], row1[static_cast<size_t>(x)]) << "filter " << filter << " pixel " << x;
       EXPECT_EQ(img.at(x, 1)[2], row1[static_cast<size_t>(x)]);
       EXPECT_EQ(img.at(x, 1)[3], 255);
     }
   }
-  PixelImage rgb;
-  std::string error;
-  ASSERT_TRUE(decodePng(handMade(1, 1, 2, {0, 200, 100, 50}), "rgb.png", rgb, error)) << error;
+  const Result<PixelImage> decoded = decodePng(handMade(1, 1, 2, {0, 200, 100, 50}), "rgb.png");
+  ASSERT_TRUE(decoded) << decoded.error();
+  const PixelImage& rgb = *decoded;
   EXPECT_EQ(std::vector<std::uint8_t>(rgb.rgba.begin(), rgb.rgba.end()), (std::vector<std::uint8_t>{200, 100, 50, 255}));
 }
 
@@ -132,18 +132,18 @@ TEST(Png, DamagedAndUnsupportedFilesAreRefusedWithTheFault) {
       {"short data", handMade(2, 2, 0, {0, 1, 2}), "damaged image data"},
   };
   for (const Case& c : cases) {
-    PixelImage img;
-    std::string error;
-    EXPECT_FALSE(decodePng(c.bytes, "shot.png", img, error)) << c.what;
-    EXPECT_NE(error.find("shot.png: "), std::string::npos) << error;
-    EXPECT_NE(error.find(c.fault), std::string::npos) << c.what << ": " << error;
+    const Result<PixelImage> decoded = decodePng(c.bytes, "shot.png");
+    ASSERT_FALSE(decoded) << c.what;
+    EXPECT_NE(decoded.error().find("shot.png: "), std::string::npos) << decoded.error();
+    EXPECT_NE(decoded.error().find(c.fault), std::string::npos) << c.what << ": " << decoded.error();
   }
 }
 
 TEST(Png, WritingToAFolderThatDoesNotExistSaysWhere) {
-  std::string error;
-  EXPECT_FALSE(writePng("/nonexistent-folder/shot.png", pattern(2, 2), error));
-  EXPECT_EQ(error, "/nonexistent-folder/shot.png: cannot open the file for writing");
+  const Result<> written = writePng("/nonexistent-folder/shot.png", pattern(2, 2));
+  ASSERT_FALSE(written);
+  EXPECT_EQ(written.error(),
+            "/nonexistent-folder/shot.png: cannot make a temporary file in /nonexistent-folder (No such file or directory)");
 }
 
 }  // namespace

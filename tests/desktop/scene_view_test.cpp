@@ -8,11 +8,8 @@
 #include "engine/animator.h"
 #include "engine/physics/particle_emitter.h"
 #include "engine/render.h"
+#include "game/game_kinds.h"
 #include "support/test_world.h"
-
-namespace jr {
-void registerGameKinds(Registry& registry);
-}
 
 namespace jr::desktop {
 namespace {

@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "desktop/session_recorder.h"
+#include "support/small_disk.h"
 #include "support/test_world.h"
 
 namespace jr::desktop {
@@ -21,11 +22,12 @@ TEST(SessionRecorder, WritesTheSessionAsAScriptEndingInQuit) {
     r.write({0.0, 0, "screen", {"1280", "720"}});
     r.write({0.5, 0, "key", {"down", "Space"}});
     r.flush();
-    std::ifstream during(file);
+    std::ifstream during(r.partialFile());
     std::stringstream partial;
     partial << during.rdbuf();
     EXPECT_NE(partial.str().find("0.500000 key down Space\n"), std::string::npos) << "flushed lines are on disk";
-    r.finish(1.25);
+    EXPECT_FALSE(std::filesystem::exists(file)) << "the recording is put in place when it ends";
+    EXPECT_TRUE(r.finish(1.25));
     r.write({2.0, 0, "key", {"up", "Space"}});
   }
   std::ifstream in(file);
@@ -41,7 +43,28 @@ TEST(SessionRecorder, WritesTheSessionAsAScriptEndingInQuit) {
 TEST(SessionRecorder, AFileThatCannotBeWrittenIsNamed) {
   SessionRecorder r("/nonexistent-folder/session.txt", "x");
   EXPECT_FALSE(r.ok());
-  EXPECT_EQ(r.error(), "/nonexistent-folder/session.txt: cannot write the recording (No such file or directory)");
+  EXPECT_EQ(r.error(), "the recording cannot be written: /nonexistent-folder/session.txt: cannot make a temporary file in "
+                      "/nonexistent-folder (No such file or directory)");
+}
+
+TEST(SessionRecorder, ARecordingThatCannotBeWrittenLeavesTheEarlierFileAndNoTemporaryFile) {
+  test::SmallDisk disk;
+  if (!disk.available()) GTEST_SKIP() << disk.skipReason();
+  const auto file = disk.path() / "session.txt";
+  std::ofstream(file) << "an earlier session\n";
+  SessionRecorder r(file, "x");
+  ASSERT_TRUE(r.ok()) << r.error();
+  disk.fill();
+  for (int i = 0; i < 2000; ++i) r.write({i * 0.01, 0, "key", {"down", "Space"}});
+  r.flush();
+  EXPECT_FALSE(r.ok());
+  EXPECT_FALSE(r.finish(20));
+  EXPECT_NE(r.error().find("writing failed (No space left on device)"), std::string::npos) << r.error();
+  std::ifstream in(file);
+  std::stringstream all;
+  all << in.rdbuf();
+  EXPECT_EQ(all.str(), "an earlier session\n");
+  EXPECT_EQ(disk.fileCount(), 1u);
 }
 
 }  // namespace

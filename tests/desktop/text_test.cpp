@@ -11,9 +11,8 @@ namespace jr::desktop {
 namespace {
 
 TEST(Text, TheChineseFontCoversTheGamesTexts) {
-  std::string error;
-  const auto font = findCjkFont(error);
-  ASSERT_TRUE(font) << error;
+  const Result<FontFile> font = findCjkFont();
+  ASSERT_TRUE(font) << font.error();
   TextRenderer text(*font);
   const char* texts[] = {"免费复活(3)", "重新开始", "进入游戏", "继续游戏", "好的", "健康游戏提醒：请合理安排游戏时间。",
                          "记得修改一下这个的尺寸", "玩家死亡", "视点的俯视角度为：", "接口：ShowVideo没有实现",
@@ -28,19 +27,17 @@ TEST(Text, TheChineseFontCoversTheGamesTexts) {
 }
 
 TEST(Text, JumprunFontOverridesFontconfig) {
-  std::string error;
-  const auto found = findCjkFont(error);
-  ASSERT_TRUE(found) << error;
+  const Result<FontFile> found = findCjkFont();
+  ASSERT_TRUE(found) << found.error();
   ::setenv("JUMPRUN_FONT", found->path.c_str(), 1);
-  const auto chosen = findCjkFont(error);
+  const Result<FontFile> chosen = findCjkFont();
   ::setenv("JUMPRUN_FONT", "/no/such/font.ttf", 1);
-  std::string bad;
-  const auto none = findCjkFont(bad);
+  const Result<FontFile> none = findCjkFont();
   ::unsetenv("JUMPRUN_FONT");
   ASSERT_TRUE(chosen);
   EXPECT_EQ(chosen->path, found->path);
-  EXPECT_FALSE(none);
-  EXPECT_EQ(bad, "JUMPRUN_FONT names /no/such/font.ttf, which is not a readable file");
+  ASSERT_FALSE(none);
+  EXPECT_EQ(none.error(), "JUMPRUN_FONT names /no/such/font.ttf, which is not a readable file");
 }
 
 }  // namespace

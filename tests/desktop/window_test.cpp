@@ -17,11 +17,8 @@
 #include "engine/render.h"
 #include "engine/ui/selectable.h"
 #include "engine/ui/ui.h"
+#include "game/game_kinds.h"
 #include "support/test_world.h"
-
-namespace jr {
-void registerGameKinds(Registry& registry);
-}
 
 namespace jr::desktop {
 namespace {
@@ -71,9 +68,9 @@ int inked(const PixelImage& img, const PixelRect& r, Rgb background) {
 class WindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string error;
-    game = DesktopGame::open({}, error);
-    ASSERT_TRUE(game) << error;
+    Result<std::unique_ptr<DesktopGame>> opened = DesktopGame::open({});
+    ASSERT_TRUE(opened) << opened.error();
+    game = std::move(*opened);
     WorldConfig c = test::TestWorld::defaultConfig();
     c.assetRoot = std::filesystem::path(JR_DESKTOP_TEST_SCENES) / "showcase";
     tw = std::make_unique<test::TestWorld>(c);
@@ -249,7 +246,7 @@ TEST_F(WindowTest, TheRewardedVideoOverlayCoversTheGameAndItsSkipButtonGivesNoRe
 
 TEST_F(WindowTest, AnInterstitialCardNamesTheAdvertisement) {
   HostOverlays overlays;
-  overlays.logLine("host: ShowADOnPause()");
+  overlays.interstitial("ShowADOnPause");
   const PixelImage img = draw([&](Painter& p, TextRenderer& t) { overlays.draw(p, t); });
   const Rgb card = patch(img, 640, 360 - 150);
   EXPECT_GT(card.luminance(), 0.9f);

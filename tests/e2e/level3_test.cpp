@@ -1,6 +1,7 @@
-// A scripted headless playthrough of level 3 over the shipped assets: the pit, the ferry over the
-// gap, the backwards belt, the second pit and the finish, without a death, from a fresh store and
-// from one seeded as the level select leaves it (tutorial passed, level 3 entered).
+// A scripted headless playthrough of level 3 over the shipped assets: the pit, the crate the crane
+// lays into the gap, the backwards belt, the lift, the sweeping arm, the last pit and the finish,
+// without a death, from a fresh store and from one seeded as the level select leaves it (tutorial
+// passed, level 3 entered).
 
 #include <gtest/gtest.h>
 
@@ -44,11 +45,11 @@ TEST_P(Level3Playthrough, RunsFromStartToFinish) {
   ASSERT_EQ(game.run(kScript), "");
   const auto& log = game.log();
 
-  // The route, in order: the first checkpoint, the ferry boarded and left, the second checkpoint,
-  // the finish and the completion; never a death.
-  const std::vector<std::string> route{"玩家进入记录点", "第一次踩上移动陷阱，创建定位坐标",
-                                       "角色离开了移动陷阱，销毁定位坐标", "玩家进入记录点", "游戏胜利",
-                                       "游戏结束"};
+  // The route, in order: the crate picked up, the first and second checkpoints, the lift boarded
+  // and left, the third checkpoint, the finish and the completion; never a death.
+  const std::vector<std::string> route{"拾取到货物", "玩家进入记录点", "玩家进入记录点",
+                                       "第一次踩上移动陷阱，创建定位坐标", "角色离开了移动陷阱，销毁定位坐标",
+                                       "玩家进入记录点", "游戏胜利", "游戏结束"};
   auto at = log.begin();
   for (const std::string& line : route) {
     at = std::find(at, log.end(), line);
@@ -65,10 +66,10 @@ TEST_P(Level3Playthrough, RunsFromStartToFinish) {
 
   // The success screen of level 3 is showing.
   EXPECT_EQ(w.activeScene().name, "Level3");
-  SceneObject* success = w.find("GameCanvas/Success");
+  SceneObject* success = w.find("Success");
   ASSERT_NE(success, nullptr);
   EXPECT_TRUE(success->activeInHierarchy());
-  SceneObject* fireworks = w.find("Fireworks");
+  SceneObject* fireworks = w.find("Finish/Fireworks");
   ASSERT_NE(fireworks, nullptr);
   EXPECT_TRUE(fireworks->activeSelf());
 

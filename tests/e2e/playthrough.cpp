@@ -1,5 +1,5 @@
-#include "flow/game_statics.h"
 #include "e2e/playthrough.h"
+#include "game/game_statics.h"
 
 #include <fstream>
 #include <sstream>
@@ -8,24 +8,8 @@
 #include "engine/input.h"
 #include "engine/render.h"
 #include "engine/script.h"
-#include "flow/level_manager.h"
-#include "host/host_kinds.h"
+#include "game/game_kinds.h"
 #include "host/simulated_host.h"
-#include "level/save_script.h"
-#include "level/terminal_script.h"
-#include "panels/bad_word_test.h"
-#include "panels/play_video_icon.h"
-#include "panels/qv_canvas_controller.h"
-#include "panels/qv_pause_panel_manager.h"
-#include "player/camera_controller.h"
-#include "player/click_event.h"
-#include "player/player_controller.h"
-#include "settings/bgm_manager.h"
-#include "settings/qv_bgm_manager.h"
-
-namespace jr {
-void registerGameKinds(Registry& registry);
-}
 
 namespace jr::e2e {
 

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "flow/game_statics.h"
 #include "engine/registry.h"
 #include "engine/world.h"
+#include "game/game_statics.h"
 
 namespace jr::e2e {
 

@@ -1,6 +1,6 @@
 // Whole-game headless playthroughs over the shipped assets: launch, the front canvas, level 1
-// with a free and a video revival, level 2 with the ferry, home and the level select, the
-// tutorial. Each run starts from a fresh store in a temporary folder.
+// with a free and a video revival, level 2 with the ferry and the sweeping arm, home and the level
+// select, the tutorial. Each run starts from a fresh store in a temporary folder.
 
 #include <gtest/gtest.h>
 
@@ -67,20 +67,23 @@ TEST(Playthrough, WholeGameFromAFreshStore) {
   EXPECT_EQ(store.getString("Level_1", "absent"), "UnLocked");
   EXPECT_EQ(store.getString("Level_2", "Locked"), "Locked");
   EXPECT_EQ(store.getString("Level_3", "absent"), "UnLocked");
-  for (const char* key : {"BGM_Slider", "音效_Slider", "灵敏度_Slider"}) EXPECT_EQ(store.getInt(key, -1), 3) << key;
+  for (const char* key : {"音效_Slider", "灵敏度_Slider"}) EXPECT_EQ(store.getInt(key, -1), 3) << key;
+  // The channel music player plays the game's one music track, switched on with its volume.
+  EXPECT_EQ(store.getInt("BGM_TYPE", -1), 1);
+  EXPECT_EQ(store.getInt("BGM_VOLUME_TYPE", -1), 6);
 
-  // The scene at the end: the tutorial's success screen, its gate opened and its fireworks on.
+  // The scene at the end: the tutorial's success screen, its fireworks on and the on-screen
+  // controls gone.
   World& w = game.world();
   EXPECT_EQ(w.activeScene().name, "Tutorial");
-  SceneObject* success = w.find("GameCanvas/Success");
+  SceneObject* success = w.find("Success");
   ASSERT_NE(success, nullptr);
   EXPECT_TRUE(success->activeInHierarchy());
-  SceneObject* fireworks = w.find("Fireworks");
+  SceneObject* fireworks = w.find("Finish/Fireworks");
   ASSERT_NE(fireworks, nullptr);
   EXPECT_TRUE(fireworks->activeSelf());
-  SceneObject* gate = w.find("Gate");
-  ASSERT_NE(gate, nullptr);
-  EXPECT_GT(gate->transform().position().y, 3.f);
+  EXPECT_EQ(w.find("GameCanvas/Joystick"), nullptr) << "the joystick still shows over the success screen";
+  EXPECT_EQ(w.find("GameCanvas/JumpButton"), nullptr) << "the jump button still shows over the success screen";
   // The front canvas survived every load.
   ASSERT_NE(w.find("QV_Canvas"), nullptr);
 }
@@ -89,7 +92,7 @@ TEST(Playthrough, LevelSelectShowsTheUnlockedLevels) {
   test::TempDir data;
   Playthrough game(test::assetDir(), data.path());
   // Stop while the level select is open, after level 2 and the return home.
-  ASSERT_EQ(game.run(scriptUntil(data, 64.5)), "");
+  ASSERT_EQ(game.run(scriptUntil(data, 89.5)), "");
   World& w = game.world();
   EXPECT_EQ(w.activeScene().name, "Home");
   struct Case {

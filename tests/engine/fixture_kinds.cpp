@@ -7,6 +7,7 @@ std::vector<std::string>* Journal::sink = nullptr;
 void registerFixtureKinds(Registry& registry) {
   registry.add<Journal>("Journal");
   registry.add<Gadget>("Gadget");
+  registry.add<Spawner>("Spawner");
 }
 
 }  // namespace jr::test

@@ -81,6 +81,15 @@ class Gadget : public Component {
   }
 };
 
+/// Copies the template `next` (set by code, so no file names it) as soon as it is created, as a
+/// careless spawner would.
+class Spawner : public Component {
+ public:
+  static inline Prefab next;
+  void onCreate() override { world().instantiate(next, transform().position(), Quaternion::identity()); }
+  static void reflect(KindBuilder<Spawner>&) {}
+};
+
 void registerFixtureKinds(Registry& registry);
 
 }  // namespace jr::test

@@ -1,6 +1,7 @@
 #include "engine/resources.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -73,11 +74,11 @@ TEST(ResourcesTest, NamesThatCouldLeaveTheFolderAreRefusedBeforeAnyLookup) {
     const Resources resources(root);
     for (const Case& c : cases) {
       SCOPED_TRACE(c.name);
-      const TextResult result = resources.loadText(c.name);
-      EXPECT_FALSE(result.text.has_value());
+      const Result<std::string> result = resources.loadText(c.name);
+      ASSERT_FALSE(result.ok());
       std::string shown;
       for (char ch : c.name) shown += ch == '\0' ? "\\0"s : std::string(1, ch);
-      EXPECT_EQ(result.error, "resource name \"" + shown + "\" refused: " + c.why);
+      EXPECT_EQ(result.error(), "resource name \"" + shown + "\" refused: " + c.why);
       EXPECT_FALSE(resources.exists(c.name));
     }
   }
@@ -111,15 +112,14 @@ TEST(ResourcesTest, ANameFindsTheFileWithThatStemPreferringJsonThenTxt) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const TextResult result = resources.loadText(c.name);
+    const Result<std::string> result = resources.loadText(c.name);
     if (c.file == nullptr) {
-      EXPECT_FALSE(result.text.has_value());
-      EXPECT_EQ(result.error, "resource \"" + std::string(c.name) + "\" not found in " + dir.root().string());
+      ASSERT_FALSE(result.ok());
+      EXPECT_EQ(result.error(), "resource \"" + std::string(c.name) + "\" not found in " + dir.root().string());
       EXPECT_FALSE(resources.exists(c.name));
     } else {
-      ASSERT_TRUE(result.text.has_value()) << result.error;
-      EXPECT_EQ(*result.text, "file "s + c.file);
-      EXPECT_EQ(result.error, "");
+      ASSERT_TRUE(result.ok()) << result.error();
+      EXPECT_EQ(*result, "file "s + c.file);
       EXPECT_TRUE(resources.exists(c.name));
     }
   }
@@ -131,27 +131,55 @@ TEST(ResourcesTest, TextComesBackByteForByte) {
   ResourceDir::put(dir.root() / "btnManager.json", bytes);
   ResourceDir::put(dir.root() / "empty.txt", "");
   const Resources resources(dir.root());
-  const TextResult full = resources.loadText("btnManager");
-  ASSERT_TRUE(full.text.has_value()) << full.error;
-  EXPECT_TRUE(*full.text == bytes);
-  const TextResult empty = resources.loadText("empty");
-  ASSERT_TRUE(empty.text.has_value()) << empty.error;
-  EXPECT_EQ(*empty.text, "");
+  const Result<std::string> full = resources.loadText("btnManager");
+  ASSERT_TRUE(full.ok()) << full.error();
+  EXPECT_TRUE(*full == bytes);
+  const Result<std::string> empty = resources.loadText("empty");
+  ASSERT_TRUE(empty.ok()) << empty.error();
+  EXPECT_EQ(*empty, "");
 }
 
-TEST(ResourcesTest, OnlyRegularFilesDirectlyInTheRootCount) {
+TEST(ResourcesTest, LinksAreFollowedInsideTheRootAndAnythingButARegularFileIsRefusedWithTheReason) {
   ResourceDir dir;
   ResourceDir::put(dir.parent() / "secret.txt", "outside");
-  fs::create_symlink(dir.parent() / "secret.txt", dir.root() / "link.txt");
+  dir.add("real.txt");
+  fs::create_symlink(dir.parent() / "secret.txt", dir.root() / "out.txt");
+  fs::create_symlink(dir.root() / "real.txt", dir.root() / "inside.txt");
+  fs::create_symlink("real.txt", dir.root() / "relative.txt");
+  fs::create_symlink(dir.root() / "gone.txt", dir.root() / "dangling.txt");
   fs::create_directories(dir.root() / "folder.json");
+  ASSERT_EQ(mkfifo((dir.root() / "pipe.txt").c_str(), 0644), 0);
   fs::create_directories(dir.root() / "sub");
   ResourceDir::put(dir.root() / "sub" / "deep.json", "deep");
   const Resources resources(dir.root());
-  for (const char* name : {"link", "folder", "deep", "sub"}) {
-    SCOPED_TRACE(name);
-    const TextResult result = resources.loadText(name);
-    EXPECT_FALSE(result.text.has_value());
-    EXPECT_EQ(result.error, "resource \"" + std::string(name) + "\" not found in " + dir.root().string());
+  struct Case {
+    const char* name;
+    const char* text;   // nullptr: refused
+    std::string error;  // the refusal after "resource "<name>": "
+  };
+  const std::string root = dir.root().string();
+  const Case cases[] = {
+      {"inside", "file real.txt", ""},
+      {"relative", "file real.txt", ""},
+      {"out", nullptr, root + "/out.txt: it lies outside " + root},
+      {"dangling", nullptr, root + "/dangling.txt: cannot open the file (No such file or directory)"},
+      {"folder", nullptr, root + "/folder.json: not a regular file (a directory)"},
+      {"pipe", nullptr, root + "/pipe.txt: not a regular file (a FIFO)"},
+      {"deep", nullptr, ""},  // not directly in the root: not found
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Result<std::string> result = resources.loadText(c.name);
+    if (c.text != nullptr) {
+      ASSERT_TRUE(result.ok()) << result.error();
+      EXPECT_EQ(*result, c.text);
+    } else if (c.error.empty()) {
+      ASSERT_FALSE(result.ok());
+      EXPECT_EQ(result.error(), "resource \"" + std::string(c.name) + "\" not found in " + root);
+    } else {
+      ASSERT_FALSE(result.ok());
+      EXPECT_EQ(result.error(), "resource \"" + std::string(c.name) + "\": " + c.error);
+    }
   }
 }
 
@@ -160,10 +188,10 @@ TEST(ResourcesTest, AMissingRootIsReportedWithTheFolder) {
   const fs::path root = dir.parent() / "absent";
   const Resources resources(root);
   EXPECT_EQ(resources.root(), root);
-  const TextResult result = resources.loadText("BadWord");
-  EXPECT_FALSE(result.text.has_value());
+  const Result<std::string> result = resources.loadText("BadWord");
+  ASSERT_FALSE(result.ok());
   const std::string prefix = "resource \"BadWord\" not found in " + root.string() + ": the folder cannot be read (";
-  EXPECT_EQ(result.error.substr(0, prefix.size()), prefix) << result.error;
+  EXPECT_EQ(result.error().substr(0, prefix.size()), prefix) << result.error();
   EXPECT_FALSE(resources.exists("BadWord"));
 }
 

@@ -2,6 +2,9 @@
 // location, and writing back.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
 
 #include "fixture_kinds.h"
 #include "support/test_world.h"
@@ -74,11 +77,23 @@ TEST_F(SceneFileTest, LoadsFieldsReferencesAndEvents) {
   EXPECT_EQ(b->count, 4);
 }
 
+// Children nested `levels` deep under one root, as a scene file.
+std::string nestedScene(int levels) {
+  std::string s = R"({"objects": [)";
+  for (int i = 0; i < levels; ++i) s += R"({"name": "L)" + std::to_string(i) + R"(", "children": [)";
+  s += R"({"name": "Leaf"})";
+  for (int i = 0; i < levels; ++i) s += "]}";
+  return s + "]}";
+}
+
 TEST_F(SceneFileTest, BadFilesAreRefusedWithTheirLocationAndTheSceneStays) {
   struct Case {
-    const char* text;
+    std::string text;
     const char* message;  // expected part of the log line
   };
+  dir.write("templates/loop.json", R"({"name": "Loop", "components": [{"kind": "Gadget", "fields": {"spawn": "loop"}}]})");
+  dir.write("templates/ping.json", R"({"name": "Ping", "components": [{"kind": "Gadget", "fields": {"spawn": "pong"}}]})");
+  dir.write("templates/pong.json", R"({"name": "Pong", "components": [{"kind": "Gadget", "fields": {"spawn": "ping"}}]})");
   const Case cases[] = {
       {R"({"objects": [{"name": "A",}]})", "scenes/two.json: line 1, column 27: syntax error"},
       {R"({"objects": [{"name": "A", "components": [{"kind": "Nope"}]}]})", "/objects/0/components/0/kind: unknown component kind \"Nope\""},
@@ -97,12 +112,25 @@ TEST_F(SceneFileTest, BadFilesAreRefusedWithTheirLocationAndTheSceneStays) {
        "fields/spawn: no template \"nothing\""},
       {R"({"objects": [{"name": "A", "children": [{"nom": "B"}]}]})", "/objects/0/children/0/nom: unknown key \"nom\""},
       {R"({"objects": [{"name": "A", "layer": 40}]})", "/objects/0/layer: layer must be 0..31"},
+      // What the parser took, or could not take, before.
+      {std::string(R"({"objects": []})") + '\0' + R"({"objects": [{"name": "Hidden"}]})",
+       "scenes/two.json: line 1, column 16: a NUL byte (JSON text holds none)"},
+      {R"({"objects": []} {"objects": []})", "scenes/two.json: line 1, column 17: syntax error"},
+      {std::string(300, '[') + std::string(300, ']'), "line 1, column 257: arrays and objects nested deeper than 256 levels"},
+      {nestedScene(64), "children nested deeper than 64 levels"},
+      {R"({"objects": [{"name": "Box"}, {"name": "A", "components": [{"kind": "Gadget", "fields": {"other": "Box[99999999999]"}}]}]})",
+       "fields/other: no object \"Box[99999999999]\" in this file"},
+      // Templates that hold themselves are refused with the chain, not followed for ever.
+      {R"({"objects": [{"name": "A", "components": [{"kind": "Gadget", "fields": {"spawn": "loop"}}]}]})",
+       "fields/spawn: templates/loop.json: /components/0/fields/spawn: templates/loop.json: the template holds itself (loop -> loop)"},
+      {R"({"objects": [{"name": "A", "components": [{"kind": "Gadget", "fields": {"spawn": "ping"}}]}]})",
+       "templates/pong.json: /components/0/fields/spawn: templates/ping.json: the template holds itself (ping -> pong -> ping)"},
   };
   scene("one.json", R"({"objects": [{"name": "Keeper", "components": [{"kind": "Journal"}]}]})");
   ASSERT_TRUE(world().loadScene(0));
   world().frame(0.02f);
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.text);
+    SCOPED_TRACE(c.text.substr(0, 200));
     scene("two.json", c.text);
     EXPECT_FALSE(world().loadScene(1));
     EXPECT_NE(lastLine().find(c.message), std::string::npos) << lastLine();
@@ -113,6 +141,105 @@ TEST_F(SceneFileTest, BadFilesAreRefusedWithTheirLocationAndTheSceneStays) {
   }
   // Nothing of the refused files ever ran a hook.
   EXPECT_EQ(journal, (std::vector<std::string>{"Keeper:create", "Keeper:enable", "Keeper:loaded 0", "Keeper:start"}));
+}
+
+TEST_F(SceneFileTest, NestingUpToTheBoundLoads) {
+  scene("two.json", nestedScene(63));
+  ASSERT_TRUE(world().loadScene(1)) << lastLine();
+  world().frame(0.02f);
+  const Transform* t = &world().find("L0")->transform();
+  int depth = 0;
+  while (t->childCount() > 0) {
+    t = t->child(0);
+    ++depth;
+  }
+  EXPECT_EQ(depth, 63);  // 64 levels with the root
+  EXPECT_EQ(t->object().name(), "Leaf");
+}
+
+TEST_F(SceneFileTest, ACopyWhoseCreationCopiesItselfIsRefusedWithTheChain) {
+  dir.write("templates/breeder.json", R"({"name": "Breeder", "components": [{"kind": "Spawner"}]})");
+  scene("one.json", R"({"objects": []})");
+  ASSERT_TRUE(world().loadScene(0));
+  world().frame(0.02f);
+  test::Spawner::next = Prefab{"breeder"};
+  SceneObject* first = world().instantiate(Prefab{"breeder"}, {}, Quaternion::identity());
+  test::Spawner::next = {};
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(world().objectCount(), 1u);
+  EXPECT_EQ(lastLine(), "Cannot copy template: templates/breeder.json: copying it copies it again (breeder -> breeder); nothing copied");
+  // Once that copy is done, the template can be copied again.
+  EXPECT_NE(world().instantiate(Prefab{"breeder"}, {}, Quaternion::identity()), nullptr);
+  EXPECT_EQ(world().objectCount(), 2u);
+}
+
+TEST(BuildList, SceneFilesStayInsideTheAssetFolder) {
+  struct Case {
+    const char* label;
+    std::string entry;
+    const char* refusal;
+  };
+  const Case cases[] = {
+      {"an absolute path", "\"/etc/passwd\"", "an absolute path; asset files are named inside "},
+      {"dots that lead out", "\"../outside.json\"", "it lies outside "},
+      {"dots inside a path", "\"scenes/../../outside.json\"", "it lies outside "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    test::TempDir dir;
+    dir.write("assets/build.json", "{\"scenes\": [\"scenes/a.json\", " + c.entry + "]}");
+    dir.write("assets/scenes/a.json", R"({"objects": []})");
+    dir.write("outside.json", "secret bytes");
+    WorldConfig config = test::TestWorld::defaultConfig();
+    config.assetRoot = dir.path() / "assets";
+    test::TestWorld tw(config);
+    EXPECT_TRUE(tw->buildList().empty());
+    ASSERT_EQ(tw->log().lines().size(), 1u);
+    const std::string& line = tw->log().lines()[0];
+    EXPECT_EQ(line.rfind("Build list refused: build.json: /scenes/1: the scene file ", 0), 0u) << line;
+    EXPECT_NE(line.find(c.refusal), std::string::npos) << line;
+    EXPECT_EQ(line.find("secret"), std::string::npos) << line;
+  }
+}
+
+TEST(BuildList, ASceneLinkedToAFileOutsideIsRefusedWhenLoaded) {
+  test::TempDir dir;
+  dir.write("assets/build.json", R"({"scenes": ["scenes/a.json", "scenes/link.json"]})");
+  dir.write("assets/scenes/a.json", R"({"objects": [{"name": "Home"}]})");
+  dir.write("assets/scenes/real.json", R"({"objects": []})");
+  dir.write("elsewhere.json", R"({"objects": [{"name": "Secret"}]})");
+  std::filesystem::create_symlink(dir.path() / "assets/scenes/real.json", dir.path() / "assets/scenes/link.json");
+  WorldConfig config = test::TestWorld::defaultConfig();
+  config.assetRoot = dir.path() / "assets";
+  test::TestWorld tw(config);
+  ASSERT_EQ(tw->buildList().size(), 2u);
+  ASSERT_TRUE(tw->loadScene(0));
+  tw->frame(0.02f);
+  // The link led inside when the list was read; it is checked again at each load.
+  std::filesystem::remove(dir.path() / "assets/scenes/link.json");
+  std::filesystem::create_symlink(dir.path() / "elsewhere.json", dir.path() / "assets/scenes/link.json");
+  EXPECT_FALSE(tw->loadScene(1));
+  const std::string& line = tw->log().lines().back();
+  EXPECT_EQ(line.rfind("Scene refused: scenes/link.json: it lies outside ", 0), 0u) << line;
+  EXPECT_NE(line.find("; staying in \"a\""), std::string::npos) << line;
+  EXPECT_TRUE(tw->loadSceneAsync(1)->isDone());
+  tw->frame(0.02f);
+  EXPECT_EQ(tw->activeScene().name, "a");
+  EXPECT_EQ(tw->find("Secret"), nullptr);
+}
+
+TEST(BuildList, AFifoInPlaceOfASceneIsRefusedWithoutWaiting) {
+  test::TempDir dir;
+  dir.write("assets/build.json", R"({"scenes": ["scenes/a.json", "scenes/pipe.json"]})");
+  dir.write("assets/scenes/a.json", R"({"objects": []})");
+  ASSERT_EQ(mkfifo((dir.path() / "assets/scenes/pipe.json").c_str(), 0644), 0);
+  WorldConfig config = test::TestWorld::defaultConfig();
+  config.assetRoot = dir.path() / "assets";
+  test::TestWorld tw(config);
+  ASSERT_TRUE(tw->loadScene(0));
+  tw->frame(0.02f);
+  EXPECT_FALSE(tw->loadScene(1));
+  EXPECT_EQ(tw->log().lines().back(), "Scene refused: scenes/pipe.json: not a regular file (a FIFO); staying in \"a\"");
 }
 
 TEST_F(SceneFileTest, MissingBuildIndexIsRefused) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -551,57 +552,133 @@ TEST_P(StoreRunningDamageTest, FileDamagedWhileOpenIsMovedAsideAndTheCallAnswere
 INSTANTIATE_TEST_SUITE_P(Calls, StoreRunningDamageTest, ::testing::ValuesIn(kRunningDamages),
                          [](const ::testing::TestParamInfo<RunningDamage>& p) { return testName(p.param.label); });
 
-TEST(StoreTest, ThrowsOnlyWhenNoDatabaseCanBeMadeAndTouchesNothing) {
+// What the store's path or a companion file is instead of a regular file.
+struct OddPath {
+  const char* label;
+  const char* suffix;                      // "" for the database itself
+  void (*make)(const std::string& path);   // puts the odd thing at `path`
+  const char* lineContains;                // in the one line the store writes
+  bool valuesReadable;                     // the file's values can still be read
+};
+
+void makeFifo(const std::string& p) { ASSERT_EQ(mkfifo(p.c_str(), 0644), 0); }
+void makeFolder(const std::string& p) { fs::create_directories(fs::path(p) / "inside"); }
+
+const OddPath kOddPaths[] = {
+    {"the database is a FIFO", "", makeFifo, "is not a regular file (a FIFO)", false},
+    {"the database is a folder", "", makeFolder, "is not a regular file (a folder)", false},
+    {"the log is a FIFO", "-wal", makeFifo, "-wal\" is not a regular file (a FIFO)", true},
+    {"the index is a FIFO", "-shm", makeFifo, "-shm\" is not a regular file (a FIFO)", true},
+    {"the journal is a folder", "-journal", makeFolder, "-journal\" is not a regular file (a folder)", true},
+};
+
+class StoreOddPathTest : public ::testing::TestWithParam<OddPath> {};
+
+TEST_P(StoreOddPathTest, IsTroubleTouchedByNothingAndThePlayGoesOnInMemory) {
+  const OddPath& c = GetParam();
+  TempDir dir;
+  const std::string path = dir.file("store.db");
+  if (c.valuesReadable) {
+    Log quiet;
+    quiet.setSink([](std::string_view) {});
+    Store store(path, quiet);
+    store.setString("Level_2", "UnLocked");
+    store.setInt("EnteredLevel", 2);
+  }
+  const std::string bytesBefore = c.valuesReadable ? readBytes(path) : "";
+  c.make(path + c.suffix);
+
+  Log log;
+  log.setCapture(true);
+  log.setSink([](std::string_view) {});
+  {
+    Store store(path, log);  // opening never waits on the FIFO
+    ASSERT_EQ(log.lines().size(), 1u);
+    const std::string& line = log.lines()[0];
+    EXPECT_EQ(line.rfind("store: cannot use \"" + path + "\" (", 0), 0u) << line;
+    EXPECT_NE(line.find(c.lineContains), std::string::npos) << line;
+    EXPECT_NE(line.find(c.valuesReadable ? "in memory with the 2 values of the file" : "in memory with no values"),
+              std::string::npos)
+        << line;
+    EXPECT_TRUE(store.waitingForTheFile());
+    EXPECT_EQ(store.getString("Level_2", "Locked"), c.valuesReadable ? "UnLocked" : "Locked");
+    store.setInt("EnteredLevel", 4);
+    EXPECT_EQ(store.getInt("EnteredLevel", 1), 4);
+  }
+  // Closing tries once more and says the change could not be kept; nothing was touched.
+  ASSERT_EQ(log.lines().size(), 2u);
+  EXPECT_NE(log.lines()[1].find("still cannot take changes"), std::string::npos) << log.lines()[1];
+  EXPECT_NE(log.lines()[1].find("the 1 change made meanwhile could not be kept"), std::string::npos) << log.lines()[1];
+  struct stat st {};
+  ASSERT_EQ(::lstat((path + c.suffix).c_str(), &st), 0);
+  EXPECT_EQ(S_ISFIFO(st.st_mode), c.make == makeFifo);
+  EXPECT_EQ(S_ISDIR(st.st_mode), c.make == makeFolder);
+  if (c.valuesReadable) {
+    EXPECT_TRUE(readBytes(path) == bytesBefore) << "the database file changed";
+  }
+  EXPECT_TRUE(asideFiles(dir.path(), "store.db").empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, StoreOddPathTest, ::testing::ValuesIn(kOddPaths),
+                         [](const ::testing::TestParamInfo<OddPath>& p) { return testName(p.param.label); });
+
+TEST(StoreTest, AFolderThatCannotBeMadeKeepsTheStoreInMemoryAndAnEmptyPathIsAMisuse) {
   TempDir dir;
   writeBytes(dir.path() / "plain-file", "not a directory");
-  fs::create_directories(dir.path() / "a-directory" / "inside");
-  struct Case {
-    const char* label;
-    std::string path;
-    const char* messagePart;
-  };
-  const Case cases[] = {
-      {"parent is a regular file", (dir.path() / "plain-file" / "store.db").string(), "cannot create the directory"},
-      {"path is a directory", (dir.path() / "a-directory").string(), "is a directory"},
-      {"empty path", "", "no database path"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.label);
-    Log log;
-    log.setCapture(true);
-    try {
-      Store store(c.path, log);
-      ADD_FAILURE() << "no exception";
-    } catch (const std::runtime_error& e) {
-      EXPECT_NE(std::string(e.what()).find(c.messagePart), std::string::npos) << e.what();
-    }
+  Log log;
+  log.setCapture(true);
+  log.setSink([](std::string_view) {});
+  {
+    Store store((dir.path() / "plain-file" / "store.db").string(), log);
+    store.setString("Level_1", "UnLocked");
+    EXPECT_EQ(store.getString("Level_1"), "UnLocked");
+    EXPECT_TRUE(store.waitingForTheFile());
   }
+  ASSERT_EQ(log.lines().size(), 2u);
+  EXPECT_NE(log.lines()[0].find("(cannot create the folder \"" + (dir.path() / "plain-file").string() + "\": "),
+            std::string::npos)
+      << log.lines()[0];
   EXPECT_EQ(readBytes(dir.path() / "plain-file"), "not a directory");
-  EXPECT_TRUE(fs::is_directory(dir.path() / "a-directory" / "inside"));
-  EXPECT_TRUE(asideFiles(dir.path(), "a-directory").empty());
+  EXPECT_THROW(Store("", log), std::invalid_argument);
 }
 
 // Child process of the test below: no file may grow past 64 KiB, so a large write cannot reach the
-// disk. Prints the log and exits 0 when the failure was logged once and the store still answers.
+// disk. Prints the log and exits 0 when the failure was said once, the value was kept in memory
+// with the earlier ones, and, with the limit lifted, closing wrote it to the file.
 [[noreturn]] void writeUnderAFileSizeLimit(const std::string& path) {
   Log log;
   log.setCapture(true);
-  Store store(path, log);
-  store.setString("Level_1", "UnLocked");
-  std::signal(SIGXFSZ, SIG_IGN);
-  const rlimit limit{64 * 1024, 64 * 1024};
-  setrlimit(RLIMIT_FSIZE, &limit);
-  store.setString("big key", std::string(1 << 20, 'x'));
+  log.setSink([](std::string_view) {});
+  bool ok = true;
+  {
+    Store store(path, log);
+    store.setString("Level_1", "UnLocked");
+    std::signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{64 * 1024, RLIM_INFINITY};
+    setrlimit(RLIMIT_FSIZE, &limit);
+    store.setString("big key", std::string(1 << 20, 'x'));
+    for (int i = 0; i < 100; ++i) store.setInt("EnteredLevel", i);
+    ok = log.lines().size() == 1 && store.waitingForTheFile() && store.getString("Level_1") == "UnLocked" &&
+         store.getString("big key").size() == (1u << 20) && store.getInt("EnteredLevel") == 99;
+    const rlimit lifted{RLIM_INFINITY, RLIM_INFINITY};
+    setrlimit(RLIMIT_FSIZE, &lifted);
+  }
+  {
+    Store reopened(path, log);
+    ok = ok && reopened.getString("big key").size() == (1u << 20) && reopened.getInt("EnteredLevel") == 99 &&
+         !reopened.waitingForTheFile();
+  }
   for (const std::string& line : log.lines()) std::fprintf(stderr, "%s\n", line.c_str());
-  const bool ok = log.lines().size() == 1 && store.getString("Level_1") == "UnLocked" && !store.hasKey("big key");
-  std::exit(ok ? 0 : 1);
+  std::exit(ok && log.lines().size() == 2 ? 0 : 1);
 }
 
-TEST(StoreTest, AFailedWriteIsLoggedWithItsKeyAndNotThrown) {
+TEST(StoreTest, AFileSizeLimitKeepsTheWritesInMemoryWithOneLineUntilTheFileTakesThem) {
   TempDir dir;
   const std::string path = dir.file("store.db");
   EXPECT_EXIT(writeUnderAFileSizeLimit(path), ::testing::ExitedWithCode(0),
-              "store: could not write \"big key\" to \"" + path + "\": ");
+              "store: cannot use \"" + path + "\" \\(writing \"big key\": [^\n]*\\); every file is left as it is and play "
+              "goes on in memory with the 1 value of the file; changes are written to the file once it takes them\n"
+              "store: \"" + path + "\" takes changes again: wrote the 2 values changed in memory meanwhile \\(101 changes\\)");
 }
 
 // Child process of the test below: makes the store file read-only for this process (dropping to
@@ -616,15 +693,19 @@ TEST(StoreTest, AFailedWriteIsLoggedWithItsKeyAndNotThrown) {
   fs::permissions(path, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
   Log log;
   log.setCapture(true);
-  Store store(path, log);
-  const bool kept = store.getString("Level_2", "Locked") == "UnLocked";
-  store.setInt("EnteredLevel", 3);
+  log.setSink([](std::string_view) {});
+  bool ok = true;
+  {
+    Store store(path, log);
+    ok = store.getString("Level_2", "Locked") == "UnLocked";
+    store.setInt("EnteredLevel", 3);
+    ok = ok && store.getInt("EnteredLevel", 1) == 3 && store.waitingForTheFile();
+  }
   for (const std::string& line : log.lines()) std::fprintf(stderr, "%s\n", line.c_str());
-  const bool ok = kept && log.lines().size() == 2 && store.getInt("EnteredLevel", 1) == 1;
-  std::exit(ok ? 0 : 1);
+  std::exit(ok && log.lines().size() == 2 ? 0 : 1);
 }
 
-TEST(StoreTest, AReadOnlyFileIsReadAndItsFailedWritesAreLogged) {
+TEST(StoreTest, AReadOnlyFileIsReadAndItsChangesAreKeptInMemory) {
   TempDir dir;
   const std::string path = dir.file("store.db");
   {
@@ -632,9 +713,13 @@ TEST(StoreTest, AReadOnlyFileIsReadAndItsFailedWritesAreLogged) {
     Store store(path, log);
     store.setString("Level_2", "UnLocked");
   }
+  const std::string before = readBytes(path);
   EXPECT_EXIT(openReadOnlyFile(dir.path(), path), ::testing::ExitedWithCode(0),
-              "is read-only: its values can be read, changes will not be kept\n"
-              "store: could not write \"EnteredLevel\" to \"" + path + "\": attempt to write a readonly database");
+              "store: cannot use \"" + path + "\" \\(the file is read-only\\); every file is left as it is and play goes "
+              "on in memory with the 1 value of the file; changes are written to the file once it takes them\n"
+              "store: \"" + path + "\" still cannot take changes \\(the file is read-only\\); the 1 change made "
+              "meanwhile could not be kept");
+  EXPECT_TRUE(readBytes(path) == before);
   EXPECT_TRUE(asideFiles(dir.path(), "store.db").empty());
 }
 

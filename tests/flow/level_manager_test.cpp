@@ -7,9 +7,9 @@
 #include "engine/ui/text.h"
 #include "flow/level_manager.h"
 #include "level/level_fixture.h"
-#include "level/save_script.h"
 #include "player/click_event.h"
 #include "player/player_controller.h"
+#include "player/save_script.h"
 
 namespace jr::test {
 namespace {

@@ -53,14 +53,45 @@ TEST(ADListParse, ReadsNamesByCategoryNameOrNumberAndTheFlags) {
         return plainList(i);
       },
       "\"关闭Log\": true, \"打印按钮名字\": false, ");
-  const ADListParse p = parseADList(text, "btnManager.json");
-  ASSERT_TRUE(p.list) << p.error;
-  EXPECT_TRUE(p.list->关闭Log);
-  EXPECT_FALSE(p.list->打印按钮名字);
-  EXPECT_FALSE(p.list->接口Log);
-  EXPECT_EQ(p.list->list(ADType::OPPO广告的按钮).按钮列表, (std::vector<std::string>{"BtnA", "BtnB", "BtnA"}));
-  EXPECT_EQ(p.list->list(ADType::不接广告的按钮).按钮列表, (std::vector<std::string>{"返回"}));
-  EXPECT_TRUE(p.list->list(ADType::OV都弹广告按钮).按钮列表.empty());
+  const Result<ADListRead> p = parseADList(text, "btnManager.json");
+  ASSERT_TRUE(p.ok()) << p.error();
+  EXPECT_TRUE(p->list.关闭Log);
+  EXPECT_FALSE(p->list.打印按钮名字);
+  EXPECT_FALSE(p->list.接口Log);
+  EXPECT_EQ(p->list.list(ADType::OPPO广告的按钮).按钮列表, (std::vector<std::string>{"BtnA", "BtnB", "BtnA"}));
+  EXPECT_EQ(p->list.list(ADType::不接广告的按钮).按钮列表, (std::vector<std::string>{"返回"}));
+  EXPECT_TRUE(p->list.list(ADType::OV都弹广告按钮).按钮列表.empty());
+  EXPECT_TRUE(p->warnings.empty());
+}
+
+// What no press reads is only warned about: the list is used, the label and flags keep their
+// own values.
+TEST(ADListParse, AnEditedLabelOrAWrongFlagIsWarnedAboutAndTheListIsKept) {
+  struct Case {
+    const char* label;
+    std::string text;
+    std::string warning;
+  };
+  const Case cases[] = {
+      {"label of another category",
+       fileWith([](int i) { return i == 5 ? std::string("{\"name\": \"x\", \"m_adType\": 5, \"按钮列表\": [\"Go\"]}") : plainList(i); }),
+       "f.json: /按钮列表/5/name: expected \"游戏操作的按钮\" (the category's name); the list keeps that name"},
+      {"label that is not a string",
+       fileWith([](int i) { return i == 5 ? std::string("{\"name\": 5, \"m_adType\": 5, \"按钮列表\": [\"Go\"]}") : plainList(i); }),
+       "f.json: /按钮列表/5/name: expected \"游戏操作的按钮\" (the category's name); the list keeps that name"},
+      {"flag of the wrong type",
+       fileWith([](int i) { return i == 5 ? std::string("{\"m_adType\": 5, \"按钮列表\": [\"Go\"]}") : plainList(i); }, "\"打印按钮名字\": 1, "),
+       "f.json: /打印按钮名字: expected true or false, got a number; the flag keeps its default"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    const Result<ADListRead> p = parseADList(c.text, "f.json");
+    ASSERT_TRUE(p.ok()) << p.error();
+    EXPECT_EQ(p->warnings, std::vector<std::string>{c.warning});
+    EXPECT_EQ(p->list.list(ADType::游戏操作的按钮).name, "游戏操作的按钮");
+    EXPECT_EQ(p->list.list(ADType::游戏操作的按钮).按钮列表, std::vector<std::string>{"Go"});
+    EXPECT_TRUE(p->list.打印按钮名字);
+  }
 }
 
 TEST(ADListParse, MalformedFilesAreRefusedNamingTheLocationAndTheFault) {
@@ -86,9 +117,6 @@ TEST(ADListParse, MalformedFilesAreRefusedNamingTheLocationAndTheFault) {
        "f.json: /按钮列表/8/m_adType: category 9 out of range 0..8"},
       {"no category", fileWith([](int i) { return i == 0 ? std::string("{}") : plainList(i); }),
        "f.json: /按钮列表/0: missing \"m_adType\""},
-      {"label of another category",
-       fileWith([](int i) { return i == 5 ? std::string("{\"name\": \"x\", \"m_adType\": 5}") : plainList(i); }),
-       "f.json: /按钮列表/5/name: expected \"游戏操作的按钮\" (the category's name)"},
       {"a name that is not a string",
        fileWith([](int i) { return i == 6 ? std::string("{\"m_adType\": 6, \"按钮列表\": [\"a\", 3]}") : plainList(i); }),
        "f.json: /按钮列表/6/按钮列表/1: expected a button name, got a number"},
@@ -97,13 +125,12 @@ TEST(ADListParse, MalformedFilesAreRefusedNamingTheLocationAndTheFault) {
        "f.json: /按钮列表/1/buttons: unknown key (known: name, m_adType, 按钮列表)"},
       {"unknown top-level key", fileWith(plainList, "\"lists\": 1, "),
        "f.json: /lists: unknown key (known: 关闭Log, 打印按钮名字, 接口Log, 按钮列表)"},
-      {"flag of the wrong type", fileWith(plainList, "\"接口Log\": 1, "), "f.json: /接口Log: expected true or false, got a number"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
-    const ADListParse p = parseADList(c.text, "f.json");
-    EXPECT_FALSE(p.list);
-    EXPECT_EQ(p.error.substr(0, c.error.size()), c.error) << p.error;
+    const Result<ADListRead> p = parseADList(c.text, "f.json");
+    ASSERT_FALSE(p.ok());
+    EXPECT_EQ(p.error().substr(0, c.error.size()), c.error) << p.error();
   }
 }
 

@@ -9,13 +9,10 @@
 #include <vector>
 
 #include "engine/host_bridge.h"
+#include "engine/ui/ui_kinds.h"
 #include "engine/world.h"
 #include "host/host_kinds.h"
 #include "support/test_world.h"
-
-namespace jr {
-void register_engine_ui_kinds(Registry& registry);
-}
 
 namespace jr::test {
 

@@ -309,6 +309,28 @@ TEST_F(RegistryTest, WithoutAUsableListAPressDoesNothing) {
   }
 }
 
+TEST_F(RegistryTest, AListWhoseLabelsWereEditedIsUsedWithOneLinePerLabel) {
+  // The designer renamed the OPPO list's label; the names in it still say what a press makes.
+  std::string lists;
+  for (int i = 0; i < 9; ++i) {
+    lists += i ? "," : "";
+    lists += i == 1 ? R"({"name": "OPPO 广告", "m_adType": 1, "按钮列表": ["X"]})" : "{\"m_adType\": " + std::to_string(i) + "}";
+  }
+  test::TempDir assets;
+  assets.write("build.json", R"({"scenes": []})");
+  assets.write("resources/btnManager.json", "{\"按钮列表\": [" + lists + "]}");
+  start(configWithAssets(assets.path()));
+  RecordingHost& host = recordingHost();
+  loadScene("S", objects({canvas({button("X")}), kRegistry}));
+  const std::string file = (assets.path() / "resources" / "btnManager.json").string();
+  EXPECT_EQ(newLines(), std::vector<std::string>{"Advertisement button list: " + file +
+                                                 ": /按钮列表/1/name: expected \"OPPO广告的按钮\" (the category's name); "
+                                                 "the list keeps that name"});
+  ASSERT_TRUE(ShowADManager::_ADList);
+  control<Button>("X")->click();
+  EXPECT_EQ(host.methodsCalled(), (std::vector<std::string>{"ShowOPPO", "ShowADOnAnyWhere"}));
+}
+
 TEST_F(RegistryTest, AttachTimeSetUpsNameTheObjectAndPairTheTwoComponents) {
   const std::pair<const char*, std::vector<std::string>> cases[] = {
       {"ShowADManager", {"按钮检测器已就绪", "广告管理器已就绪"}},

@@ -51,7 +51,13 @@ TEST(SimulatedHostConfig, TheShippedFileHasEveryHostMethodWithItsStrings) {
 
 TEST(SimulatedHostConfig, ReadsEveryKey) {
   const auto c = parse(R"({"methods": {"A": 0, "B": [0, 3]}, "email": "-1", "moreGame": null, "policy": "1",
-                           "video": {"seconds": 0.5, "rewards": false}, "answerDelay": 0.25})");
+                           "video": {"seconds": 0.5, "rewards": false}, "answerDelay": 0.25,
+                           "interstitials": {"minInterval": 45, "afterLevelStart": 3, "gameplayCalls": ["ShowADOnBack"],
+                                             "everyCall": true}})");
+  EXPECT_FLOAT_EQ(c.interstitials.minInterval, 45);
+  EXPECT_FLOAT_EQ(c.interstitials.afterLevelStart, 3);
+  EXPECT_EQ(c.interstitials.gameplayCalls, std::set<std::string>{"ShowADOnBack"});
+  EXPECT_TRUE(c.interstitials.everyCall);
   EXPECT_EQ(c.methods, (std::set<std::pair<std::string, int>>{{"A", 0}, {"B", 0}, {"B", 3}}));
   EXPECT_EQ(c.email, "-1");
   EXPECT_FALSE(c.moreGame);
@@ -75,6 +81,17 @@ TEST(SimulatedHostConfig, MalformedFilesAreRefusedNamingTheLocation) {
       {R"({"methods": {}, "video": {"rewards": "yes"}})", "host.json: /video/rewards: expected true or false, got a string"},
       {R"({"methods": {}, "answerDelay": "1"})", "host.json: /answerDelay: expected seconds (a number), got a string"},
       {R"({"methods": {}, "delay": 1})", "host.json: /delay: unknown key"},
+      {R"({"methods": {}, "interstitials": true})", "host.json: /interstitials: expected an object, got true or false"},
+      {R"({"methods": {}, "interstitials": {"minInterval": -5}})", "host.json: /interstitials/minInterval: expected seconds of at least 0"},
+      {R"({"methods": {}, "interstitials": {"afterLevelStart": "10"}})",
+       "host.json: /interstitials/afterLevelStart: expected seconds (a number), got a string"},
+      {R"({"methods": {}, "interstitials": {"gameplayCalls": "ShowADOnBack"}})",
+       "host.json: /interstitials/gameplayCalls: expected an array of method names, got a string"},
+      {R"({"methods": {}, "interstitials": {"gameplayCalls": ["ShowADOnBack", 3]}})",
+       "host.json: /interstitials/gameplayCalls/1: expected a method name, got a number"},
+      {R"({"methods": {}, "interstitials": {"everyCall": 1}})", "host.json: /interstitials/everyCall: expected true or false, got a number"},
+      {R"({"methods": {}, "interstitials": {"interval": 30}})",
+       "host.json: /interstitials/interval: unknown key (known: minInterval, afterLevelStart, gameplayCalls, everyCall)"},
   };
   for (auto [text, error] : cases) {
     SCOPED_TRACE(text);
@@ -100,6 +117,70 @@ TEST_F(SimulatedHostTest, LogsEveryCallAndFailsMissingMethodsLikeARealHost) {
                             "接口：ShowVideo(String GameObjectName,String Method)没有实现",
                         }));
   EXPECT_EQ(host.liveRefs(), 0);
+}
+
+// A call at `at` real seconds (since the host was made), and whether it puts a card up.
+struct CardCase {
+  double at;
+  const char* method;  // "load" starts a new scene instead
+  bool card;
+};
+
+TEST_F(SimulatedHostTest, InterstitialsArePacedAsAChannelsHostAppPacesThem) {
+  SimulatedHost& host = simulator(R"({"methods": {"ShowADOnPause": 0, "ShowADOnBack": 0, "ShowADOnPlay": 0,
+      "ShowADOnFinish": 0, "ShowOPPO": 0, "ShowVIVO": 0, "ShowVideo": 3, "MoreGame": 0}})");
+  std::vector<std::string> cards;
+  host.onInterstitial = [&cards](const std::string& m) { cards.push_back(m); };
+  const CardCase cases[] = {
+      {1, "ShowADOnPause", false},    // the first seconds of a level
+      {11, "ShowADOnBack", false},    // a jump: gameplay input
+      {11, "ShowADOnPlay", false},    // the jump button (a game-operation button)
+      {11, "ShowADOnPause", true},
+      {11, "ShowOPPO", true},         // the same frame: on the same card
+      {11.5, "ShowVIVO", false},      // too soon after the last card
+      {12, "ShowVideo", false},       // a video is a screen of its own
+      {12, "MoreGame", false},
+      {12, "ShowADOnSetting", false}, // no such method: no call, no card
+      {40, "ShowADOnFinish", false},
+      {41, "ShowADOnFinish", true},
+      {45, "load", false},            // the level starts again
+      {50, "ShowADOnPause", false},
+      {72, "ShowADOnBack", false},
+      {72, "ShowADOnPause", true},
+  };
+  std::vector<std::string> expected, lines;
+  for (const CardCase& c : cases) {
+    world().runFor(c.at - world().time().unscaledTime(), 0.25f);
+    SCOPED_TRACE(std::to_string(c.at) + " " + c.method);
+    const int before = host.interstitialsShown();
+    if (std::string(c.method) == "load") {
+      loadScene("level", "[]");
+      continue;
+    }
+    const bool went = c.method == std::string("ShowVideo") ? callHost(host, c.method, {"a", "b", ""}) : callHost(host, c.method);
+    EXPECT_EQ(host.interstitialsShown() - before, c.card ? 1 : 0);
+    if (c.card) expected.push_back(c.method);
+    if (went) lines.push_back("host: " + std::string(c.method) + (c.method == std::string("ShowVideo") ? "(\"a\", \"b\", \"\")" : "()"));
+  }
+  EXPECT_EQ(cards, expected);
+  // Every call is logged as ever, card or not.
+  std::vector<std::string> logged;
+  for (const std::string& l : newLines()) {
+    const bool call = l.rfind("host: ", 0) == 0 && l.rfind("host: answer ", 0) != 0;
+    if (call && l.find(" - no such method") == std::string::npos) logged.push_back(l);
+  }
+  EXPECT_EQ(logged, lines);
+}
+
+TEST_F(SimulatedHostTest, EveryCallShowsACardWhenPacingIsOff) {
+  SimulatedHost& host = simulator(R"({"methods": {"ShowADOnBack": 0, "ShowADOnPause": 0},
+                                      "interstitials": {"everyCall": true}})");
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_TRUE(callHost(host, "ShowADOnBack"));
+    EXPECT_TRUE(callHost(host, "ShowADOnPause"));
+    frame();
+  }
+  EXPECT_EQ(host.interstitialsShown(), 6);
 }
 
 TEST_F(SimulatedHostTest, SetUpCallsAreAnsweredToTheNamedObjectAfterTheDelay) {

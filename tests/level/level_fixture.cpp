@@ -1,4 +1,4 @@
-#include "flow/game_statics.h"
+#include "game/game_statics.h"
 #include "level/level_fixture.h"
 
 #include <cstdio>
@@ -9,11 +9,6 @@
 #include "engine/ui/button.h"
 #include "engine/ui/text.h"
 #include "flow/level_manager.h"
-#include "host/host_kinds.h"
-#include "level/save_script.h"
-#include "level/terminal_script.h"
-#include "player/camera_controller.h"
-#include "player/click_event.h"
 #include "player/player_controller.h"
 
 namespace jr::test {

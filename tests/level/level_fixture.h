@@ -11,9 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "flow/game_statics.h"
 #include "engine/physics/collider.h"
 #include "engine/world.h"
+#include "game/game_kinds.h"
+#include "game/game_statics.h"
 #include "support/test_world.h"
 
 namespace jr {
@@ -21,8 +22,6 @@ namespace jr {
 class LevelManager;
 class Text;
 class Button;
-
-void registerGameKinds(Registry& registry);  // generated from the folders that are built
 
 namespace test {
 

@@ -6,9 +6,9 @@
 #include "flow/level_manager.h"
 #include "level/dead_script.h"
 #include "level/level_fixture.h"
-#include "level/save_script.h"
 #include "level/terminal_script.h"
 #include "player/player_controller.h"
+#include "player/save_script.h"
 
 namespace jr::test {
 namespace {

@@ -11,13 +11,13 @@
 #include <string>
 #include <vector>
 
+#include "engine/host_bridge.h"
 #include "engine/ui/ui.h"
 #include "engine/world.h"
+#include "game/game_kinds.h"
 #include "support/test_world.h"
 
 namespace jr {
-
-void registerGameKinds(Registry& registry);  // generated from the folders that are built
 
 namespace test {
 
@@ -34,6 +34,19 @@ class CallbackProbe : public Component {
     k.method("Reward", &CallbackProbe::Reward);
     k.method("Ping", &CallbackProbe::Ping);
   }
+};
+
+/// A bridge whose calls fail with something that is no standard exception, as a native layer may
+/// throw; every sender must still only learn that its call failed.
+class OddlyFailingHost final : public HostBridge {
+ public:
+  struct NativeFault {};
+  HostRef playerClass() override { return HostRef(this, 1); }
+  HostRef currentActivity(const HostRef&) override { return HostRef(this, 2); }
+  void callVoid(const HostRef&, const std::string&, const std::vector<std::string>&) override { throw NativeFault{}; }
+
+ protected:
+  void release(std::uint64_t, void*) override {}
 };
 
 struct PanelsTest : ::testing::Test {

@@ -450,19 +450,32 @@ TEST_F(PausePanelTest, TheSingletonSurvivesSceneLoadsOnlyWhenAskedTo) {
   EXPECT_FALSE(o.keptAcrossLoads());
 }
 
+TEST_F(PausePanelTest, AHostThatThrowsAnythingIsSwallowedSilentlyAndThePausePanelOpens) {
+  world().setHost(std::make_unique<test::OddlyFailingHost>());
+  manager->ShowTip("提示");
+  world().log().clearLines();
+  tap(okButton().object());
+  EXPECT_TRUE(manager->PausePanel->activeSelf());
+  EXPECT_TRUE(lines().empty());
+}
+
 // ---------------------------------------------------------------------------------------------
 // Callbacks whose target went away
 
-TEST_F(PausePanelTest, ACallbackWhoseTargetWasDestroyedIsReportedAndTheRecordCleared) {
+TEST_F(PausePanelTest, ACallbackWhoseTargetWasDestroyedHoldsNoTipBackAndIsReportedAndCleared) {
   test::CallbackProbe& probe = target("Chest");
   manager->ShowTip(probe.object(), "Reward", "5", "奖励");
   world().destroy(probe.object());
   world().frame(0.1f);
-  EXPECT_TRUE(M::callbackPending());  // the record outlives its object until the callback runs
+  // A destroyed object compares equal to none: nothing is pending, and a tip shows at once.
+  EXPECT_FALSE(M::callbackPending());
+  EXPECT_TRUE(M::callbackRecorded());
+  manager->ShowTip("场景换了");
+  EXPECT_EQ(manager->TipPanelText->text(), "场景换了");
   okThenContinue();
   run(0.3);
   EXPECT_EQ(world().log().count("CallBack 失败：没有找到激活的对象“Chest_PZQV”，Reward 没有调用（值为：5），回调记录已清除"), 1);
-  EXPECT_FALSE(M::callbackPending());
+  EXPECT_FALSE(M::callbackRecorded());
   EXPECT_EQ(M::preGameObjectName, "");
   // Tips show again.
   manager->ShowTip("下一条");

@@ -11,9 +11,8 @@
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "panels/email_manager.h"
-#include "panels/more_game_manager.h"
 #include "panels/play_video_icon.h"
-#include "panels/policy_manager.h"
+#include "panels/service_button.h"
 #include "panels_fixture.h"
 
 namespace jr {
@@ -119,6 +118,20 @@ TEST_F(ServiceButtonsTest, WithoutAHostEachRequestLogsItsFailureLineAndTheObject
     EXPECT_EQ(lines().back(), std::string("接口：") + s.request + s.requestFailure) << s.kind;
     EXPECT_TRUE(o.activeSelf()) << s.kind;
   }
+}
+
+TEST_F(ServiceButtonsTest, AHostThatThrowsAnythingGetsEachSendersFailureLineAndTheGameGoesOn) {
+  world().setHost(std::make_unique<test::OddlyFailingHost>());
+  for (const Service& s : kServices) {
+    SceneObject& o = service(s, s.objectName);
+    EXPECT_EQ(lines().back(), std::string("接口：") + s.request + s.requestFailure) << s.kind;
+    EXPECT_TRUE(o.activeSelf()) << s.kind;
+    o.setActive(false);
+  }
+  SceneObject& more = service(kServices[1], "QV_MoreGameManager");
+  world().log().clearLines();
+  tap(more);
+  EXPECT_EQ(lines(), Strings{"接口：MoreGame()没有实现"});
 }
 
 TEST_F(ServiceButtonsTest, PressingTheButtonsAsksTheHostOnPointerDownBeforeTheRelease) {

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "level/save_script.h"
+#include "player/save_script.h"
 #include "player_fixture.h"
 
 namespace jr {

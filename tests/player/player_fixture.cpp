@@ -1,13 +1,8 @@
 #include "player_fixture.h"
 
-#include "flow/game_statics.h"
+#include "game/game_statics.h"
 
-#include "host/qv_ad_manager.h"
-#include "host/qv_reward_manager.h"
-#include "level/save_script.h"
 #include "player/camera_controller.h"
-#include "player/click_event.h"
-#include "settings/bgm_manager.h"
 
 namespace jr::test {
 

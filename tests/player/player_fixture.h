@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "flow/game_statics.h"
 #include "engine/animator.h"
 #include "engine/audio.h"
 #include "engine/host_bridge.h"
@@ -16,20 +15,18 @@
 #include "engine/physics/collider.h"
 #include "engine/render.h"
 #include "engine/world.h"
+#include "game/game_kinds.h"
+#include "game/game_statics.h"
 #include "level/move_trap.h"
 #include "player/player_controller.h"
 #include "support/test_world.h"
-
-namespace jr {
-void registerGameKinds(Registry& registry);
-}
 
 namespace jr::test {
 
 /// The fixed step every player test runs at (the engine's default).
 inline constexpr float kStep = 0.02f;
 
-/// Asset root of the player tests: templates/ (the locator "Locator") and scenes/.
+/// Asset root of the player tests: templates/ (the locator "Locator") and sounds/.
 std::filesystem::path playerAssets();
 
 struct GameWorld {

@@ -5,9 +5,9 @@
 
 #include <cmath>
 
-#include "level/save_script.h"
 #include "player/destro_self.h"
 #include "player/game_ui_manager.h"
+#include "player/save_script.h"
 #include "player_fixture.h"
 
 namespace jr {

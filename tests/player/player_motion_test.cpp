@@ -5,7 +5,7 @@
 
 #include <cmath>
 
-#include "level/save_script.h"
+#include "player/save_script.h"
 #include "player_fixture.h"
 
 namespace jr {

@@ -45,9 +45,9 @@ TEST(FuzzRegression, NumbersBeyondADoubleAreRefusedByEveryJsonReaderWithTheirPla
     EXPECT_NE(line.find("number overflow"), std::string::npos) << line;
 
     // The advertisement button list.
-    const ADListParse list = parseADList(c.text, "btnManager.json");
-    EXPECT_FALSE(list.list);
-    EXPECT_EQ(list.error.rfind("btnManager.json: " + c.where + ": number overflow", 0), 0u) << list.error;
+    const Result<ADListRead> list = parseADList(c.text, "btnManager.json");
+    ASSERT_FALSE(list.ok());
+    EXPECT_EQ(list.error().rfind("btnManager.json: " + c.where + ": number overflow", 0), 0u) << list.error();
 
     // The host simulator's configuration.
     try {

@@ -1,21 +1,8 @@
-#include "flow/game_statics.h"
+#include "game/game_statics.h"
 #include "reliability/reliability_world.h"
 
 #include "engine/render.h"
-#include "flow/level_manager.h"
-#include "host/host_kinds.h"
-#include "level/save_script.h"
-#include "level/terminal_script.h"
-#include "panels/panels_kinds.h"
-#include "player/camera_controller.h"
-#include "player/click_event.h"
-#include "player/player_controller.h"
-#include "settings/bgm_manager.h"
-#include "settings/qv_bgm_manager.h"
-
-namespace jr {
-void registerGameKinds(Registry& registry);  // generated from the folders that are built
-}
+#include "game/game_kinds.h"
 
 namespace jr::test {
 

@@ -4,8 +4,8 @@
 
 #include <memory>
 
-#include "flow/game_statics.h"
 #include "engine/host_bridge.h"
+#include "game/game_statics.h"
 #include "support/test_world.h"
 
 namespace jr::test {

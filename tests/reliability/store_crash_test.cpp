@@ -195,7 +195,7 @@ TEST_P(DamagedStoreThroughTheGame, IsMovedAsideSaidSoAndTheGamePlaysOnWithAFresh
 
     int movedLines = 0;
     for (const std::string& line : log.lines()) {
-      if (line.rfind("store: \"" + path + "\" is damaged or unreadable (", 0) == 0 &&
+      if (line.rfind("store: \"" + path + "\" is damaged (", 0) == 0 &&
           line.find("moved it aside to") != std::string::npos && line.find("opened an empty store") != std::string::npos) {
         ++movedLines;
       }

@@ -7,15 +7,17 @@
 //
 // Everything is computed from fixed numbers (the noise from a fixed-seed generator), so every
 // run writes the same bytes. The music loops end where they start (whole bars, notes that fade
-// out before the bar line), so they loop without a click.
+// out before the bar line), so they loop without a click. Each file is written to a temporary
+// file beside it and renamed into place, so a failed run leaves the earlier sounds whole.
 
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
+
+#include "common/files.h"
 
 namespace {
 
@@ -37,25 +39,27 @@ class Noise {
   std::uint32_t state_;
 };
 
-bool writeWav(const std::filesystem::path& file, const Samples& s) {
+// The WAV file of `s`: the RIFF header, then the samples.
+std::string wavBytes(const Samples& s) {
   std::vector<std::int16_t> pcm(s.size());
   for (size_t i = 0; i < s.size(); ++i) {
     const double v = std::fmax(-1.0, std::fmin(1.0, s[i]));
     pcm[i] = static_cast<std::int16_t>(std::lround(v * 32767.0));
   }
   const std::uint32_t dataBytes = static_cast<std::uint32_t>(pcm.size() * 2);
-  std::ofstream out(file, std::ios::binary);
+  std::string out;
+  out.reserve(44 + dataBytes);
   auto u32 = [&](std::uint32_t v) {
     const char b[4] = {char(v & 0xff), char((v >> 8) & 0xff), char((v >> 16) & 0xff), char((v >> 24) & 0xff)};
-    out.write(b, 4);
+    out.append(b, 4);
   };
   auto u16 = [&](std::uint16_t v) {
     const char b[2] = {char(v & 0xff), char((v >> 8) & 0xff)};
-    out.write(b, 2);
+    out.append(b, 2);
   };
-  out.write("RIFF", 4);
+  out.append("RIFF", 4);
   u32(36 + dataBytes);
-  out.write("WAVEfmt ", 8);
+  out.append("WAVEfmt ", 8);
   u32(16);
   u16(1);  // PCM
   u16(1);  // mono
@@ -63,10 +67,10 @@ bool writeWav(const std::filesystem::path& file, const Samples& s) {
   u32(kRate * 2);
   u16(2);
   u16(16);
-  out.write("data", 4);
+  out.append("data", 4);
   u32(dataBytes);
   for (std::int16_t v : pcm) u16(static_cast<std::uint16_t>(v));
-  return static_cast<bool>(out);
+  return out;
 }
 
 Samples jump() {
@@ -137,6 +141,7 @@ Samples music(double beatSeconds, const std::vector<int>& chords, const std::vec
 }  // namespace
 
 int main(int argc, char** argv) {
+  jr::reportFileSizeLimitAsWriteError();
   if (argc != 2) {
     std::fputs("usage: jumprun-soundgen DIR\n", stderr);
     return 2;
@@ -171,8 +176,8 @@ int main(int argc, char** argv) {
   };
   for (const Out& o : outs) {
     const auto file = dir / (std::string(o.name) + ".wav");
-    if (!writeWav(file, o.samples)) {
-      std::fprintf(stderr, "jumprun-soundgen: cannot write %s\n", file.string().c_str());
+    if (const jr::Result<> written = jr::writeFileSafely(file, wavBytes(o.samples)); !written) {
+      std::fprintf(stderr, "jumprun-soundgen: %s\n", written.error().c_str());
       return 1;
     }
   }

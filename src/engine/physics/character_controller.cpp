@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/physics/internal.h"
+#include "engine/registry.h"
 #include "engine/world.h"
 
 namespace jr {

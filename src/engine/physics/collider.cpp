@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/physics/physics_world.h"
+#include "engine/registry.h"
 #include "engine/scene_object.h"
 #include "engine/world.h"
 

@@ -22,7 +22,6 @@
 
 #include "common/math.h"
 #include "engine/component.h"
-#include "engine/registry.h"
 
 namespace jr {
 

@@ -409,6 +409,7 @@ void PhysicsWorld::Impl::deliver(ReportKind kind, Collider& trigger, Collider& o
       if (!alive()) return false;
       Component* c = r.get();
       if (!c || !c->isActiveAndEnabled() || !c->object().activeInHierarchy()) continue;
+      ActingAs acting(owner.actingTop(), *c);
       switch (kind) {
         case ReportKind::Enter: c->onTriggerEnter(argument); break;
         case ReportKind::Stay: c->onTriggerStay(argument); break;

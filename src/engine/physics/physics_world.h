@@ -32,6 +32,7 @@
 
 #include "common/math.h"
 #include "engine/object.h"
+#include "engine/physics/raycast_hit.h"
 #include "engine/world_system.h"
 
 namespace jr {
@@ -58,18 +59,6 @@ enum class TriggerInteraction : std::uint8_t {
   UseGlobal,  ///< as PhysicsWorld::queriesHitTriggers says
   Ignore,     ///< never
   Collide,    ///< always
-};
-
-/// The closest hit of a ray cast.
-struct RaycastHit {
-  Vector3 point;          ///< world position of the hit on the collider's surface
-  Vector3 normal;         ///< unit surface normal at the hit, pointing back toward the ray
-  float distance = 0;     ///< from the ray's origin to `point`, in units
-  Ref<Collider> collider; ///< what was hit; reads as empty once that collider is destroyed
-
-  /// The hit collider's object and transform (the collider must still exist).
-  SceneObject& object() const;
-  Transform& transform() const;
 };
 
 class PhysicsWorld final : public WorldSystem {

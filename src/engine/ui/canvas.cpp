@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/registry.h"
 #include "engine/render.h"
 #include "engine/scene_object.h"
 #include "engine/ui/ui.h"

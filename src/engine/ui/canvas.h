@@ -22,9 +22,7 @@
 #include <string_view>
 
 #include "common/math.h"
-#include "engine/codec.h"
 #include "engine/component.h"
-#include "engine/registry.h"
 
 namespace jr {
 

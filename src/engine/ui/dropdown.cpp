@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/registry.h"
 #include "engine/scene_object.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"

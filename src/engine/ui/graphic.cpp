@@ -1,7 +1,9 @@
 #include "engine/ui/graphic.h"
 
+#include "engine/registry.h"
 #include "engine/scene_object.h"
 #include "engine/ui/image.h"
+#include "engine/ui/image_codec.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui.h"
 #include "engine/world.h"

@@ -8,7 +8,6 @@
 
 #include "common/math.h"
 #include "engine/component.h"
-#include "engine/registry.h"
 
 namespace jr {
 

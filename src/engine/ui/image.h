@@ -1,10 +1,9 @@
 #pragma once
 // Images: a sprite (by name) tinted with a colour, filling the element's rectangle.
 
-#include <cmath>
 #include <string>
 
-#include "engine/codec.h"
+#include "engine/component.h"
 #include "engine/ui/graphic.h"
 
 namespace jr {
@@ -38,33 +37,6 @@ class Image : public Graphic {
   Sprite pressedSprite;
 
   static void reflect(KindBuilder<Image>& k);
-};
-
-/// Sprite borders in a scene file: [left, top, right, bottom] in the picture's pixels, each >= 0.
-template <>
-struct Codec<SpriteBorder> {
-  static void load(SpriteBorder& v, const Json& j, LoadContext& ctx) {
-    const auto a = detail::loadFloats<4>(j, ctx);
-    for (float f : a) {
-      if (!(f >= 0) || !std::isfinite(f)) ctx.fail("sprite borders are pixels, 0 or more");
-    }
-    v = {a[0], a[1], a[2], a[3]};
-  }
-  static Json save(const SpriteBorder& v, SaveContext&) {
-    return Json::array({detail::saveFloat(v.left), detail::saveFloat(v.top), detail::saveFloat(v.right), detail::saveFloat(v.bottom)});
-  }
-};
-
-/// A sprite field in a scene file: its name, or null for none.
-template <>
-struct Codec<Sprite> {
-  static void load(Sprite& v, const Json& j, LoadContext& ctx) {
-    v = {};
-    if (j.is_null()) return;
-    if (!j.is_string()) detail::expected(ctx, "a sprite name or null", j);
-    v.name = j.get<std::string>();
-  }
-  static Json save(const Sprite& v, SaveContext&) { return v.empty() ? Json() : Json(v.name); }
 };
 
 }  // namespace jr

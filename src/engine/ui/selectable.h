@@ -7,8 +7,9 @@
 // below) but does nothing with them. A disabled control component receives no events at all: they
 // go on to the nearest enabled handler further up the hierarchy, if any.
 
+#include <cstdint>
+
 #include "engine/component.h"
-#include "engine/registry.h"
 
 namespace jr {
 
@@ -20,15 +21,15 @@ class Selectable : public Component {
   void setInteractable(bool on);
   /// Interactable, enabled and on an active object.
   bool isInteractable() const { return interactable_ && isActiveAndEnabled(); }
-  /// Whether the pointer is pressed on the control now (the front-end shows it pressed).
-  bool isPressed() const { return pressed_; }
+  /// Whether a pointer is pressed on the control now (the front-end shows it pressed).
+  bool isPressed() const { return pressedPointers_ != 0; }
 
   /// Gives the object a layout rectangle if it has none.
   void onCreate() override;
-  void onDisable() override { pressed_ = false; }
+  void onDisable() override { pressedPointers_ = 0; }
   /// A press on the control (it does not reach controls or handlers further up).
-  void onPointerDown(const PointerEvent&) override;
-  void onPointerUp(const PointerEvent&) override { pressed_ = false; }
+  void onPointerDown(const PointerEvent& e) override;
+  void onPointerUp(const PointerEvent& e) override;
 
  protected:
   template <class T>
@@ -38,7 +39,7 @@ class Selectable : public Component {
 
  private:
   bool interactable_ = true;
-  bool pressed_ = false;
+  std::uint32_t pressedPointers_ = 0;  // one bit per pointer id pressed on the control
 };
 
 }  // namespace jr

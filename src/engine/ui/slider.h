@@ -2,7 +2,8 @@
 // Sliders: a value between a minimum and a maximum, optionally whole numbers only.
 //
 // Every change of the value, from code (setValue, or a new range that moves the value) or from
-// the pointer (a press on the slider or a drag that began on it, while interactable), raises
+// the pointer (a press on the slider or a drag that began on it, while interactable; the pointer
+// that pressed it first moves it until it is released, others pressing it meanwhile do not), raises
 // onValueChanged with the new value to the listeners attached at that moment; a listener added
 // later hears only later changes. Setting the value it already has raises nothing. The value is
 // always kept within [minValue, maxValue] and, with wholeNumbers, rounded to the nearest whole
@@ -12,7 +13,7 @@
 #include <string_view>
 
 #include "common/event.h"
-#include "engine/codec.h"
+#include "engine/component.h"
 #include "engine/layout_rect.h"
 #include "engine/ui/selectable.h"
 
@@ -49,7 +50,9 @@ class Slider : public Selectable {
   void setWholeNumbers(bool on);
 
   void onCreate() override;
+  void onDisable() override;
   void onPointerDown(const PointerEvent& e) override;
+  void onPointerUp(const PointerEvent& e) override;
   void onDrag(const PointerEvent& e) override;
   static void reflect(KindBuilder<Slider>& k);
 
@@ -60,6 +63,7 @@ class Slider : public Selectable {
   void updateVisuals();
   float min_ = 0, max_ = 1, value_ = 0;
   bool whole_ = false;
+  int holder_ = -1;  // the pointer moving the slider, -1 for none
 };
 
 template <>

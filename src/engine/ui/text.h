@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/codec.h"
+#include "engine/component.h"
 #include "engine/ui/graphic.h"
 
 namespace jr {

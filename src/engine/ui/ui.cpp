@@ -4,6 +4,7 @@
 #include <unordered_map>
 
 #include "engine/input.h"
+#include "engine/registry.h"
 #include "engine/render.h"
 #include "engine/scene_object.h"
 #include "engine/ui/canvas.h"
@@ -267,6 +268,11 @@ SceneObject* Ui::raycast(Vector2 p) {
   return nullptr;
 }
 
+SceneObject* Ui::clickTargetAt(Vector2 p) {
+  SceneObject* hit = raycast(p);
+  return hit ? handler(hit, hooks::PointerClick) : nullptr;
+}
+
 SceneObject* Ui::handler(SceneObject* from, std::uint32_t bits) {
   for (SceneObject* o = from; o; o = parentObject(o)) {
     if (!o->activeInHierarchy() || o->destroyPending()) continue;
@@ -279,13 +285,17 @@ SceneObject* Ui::handler(SceneObject* from, std::uint32_t bits) {
 
 void Ui::deliver(SceneObject* target, std::uint32_t bit, const PointerEvent& e) {
   if (!target) return;
-  std::vector<Ref<Component>> comps;
+  // The receivers are taken before any of them runs; a handler may dispatch again (the nested
+  // call works above `end` and gives the list back as it found it).
+  const size_t base = receivers_.size();
   for (const auto& c : target->components()) {
-    if ((c->kind().hooks & bit) && c->isActiveAndEnabled()) comps.emplace_back(c.get());
+    if ((c->kind().hooks & bit) && c->isActiveAndEnabled()) receivers_.emplace_back(c.get());
   }
-  for (const Ref<Component>& r : comps) {
-    Component* c = r.get();
+  const size_t end = receivers_.size();
+  for (size_t i = base; i < end; ++i) {
+    Component* c = receivers_[i].get();
     if (!c || !c->isActiveAndEnabled()) continue;
+    ActingAs acting(world().actingTop(), *c, true);
     switch (bit) {
       case hooks::PointerDown: c->onPointerDown(e); break;
       case hooks::PointerUp: c->onPointerUp(e); break;
@@ -296,70 +306,128 @@ void Ui::deliver(SceneObject* target, std::uint32_t bit, const PointerEvent& e) 
       default: break;
     }
   }
+  receivers_.resize(base);
 }
 
-PointerEvent Ui::event(Vector2 at, Vector2 delta) const {
+PointerEvent Ui::event(const Gesture& g, Vector2 at, Vector2 delta) {
   PointerEvent e;
   e.position = at;
   e.delta = delta;
-  e.pressPosition = gesture_.pressPosition;
+  e.pressPosition = g.pressPosition;
+  e.pointerId = g.pointerId;
   return e;
 }
 
-void Ui::pointerDown(Vector2 p) {
-  if (gesture_.pressed) return;
+Ui::Gesture* Ui::find(int pointerId) {
+  for (Gesture& g : gestures_) {
+    if (g.pointerId == pointerId) return &g;
+  }
+  return nullptr;
+}
+
+const Ui::Gesture* Ui::find(int pointerId) const {
+  for (const Gesture& g : gestures_) {
+    if (g.pointerId == pointerId) return &g;
+  }
+  return nullptr;
+}
+
+bool Ui::dragging(int pointerId) const {
+  const Gesture* g = find(pointerId);
+  return g && g->dragging;
+}
+
+void Ui::pointerDown(int pointerId, Vector2 p) {
+  if (find(pointerId)) return;
   SceneObject* hit = raycast(p);
-  gesture_ = Gesture{};
-  gesture_.pressed = true;
-  gesture_.eligibleForClick = true;
-  gesture_.pressPosition = gesture_.lastPosition = p;
-  if (!hit) return;
-  SceneObject* down = handler(hit, hooks::PointerDown);
-  SceneObject* click = handler(hit, hooks::PointerClick);
-  gesture_.pressTarget = down ? down : click;
-  gesture_.clickTarget = click;
-  gesture_.dragTarget = handler(hit, kDragHooks);
-  if (down) deliver(down, hooks::PointerDown, event(p, {}));
+  Gesture g;
+  g.pointerId = pointerId;
+  g.eligibleForClick = true;
+  g.pressPosition = g.lastPosition = p;
+  SceneObject* down = hit ? handler(hit, hooks::PointerDown) : nullptr;
+  if (hit) {
+    SceneObject* click = handler(hit, hooks::PointerClick);
+    g.pressTarget = down ? down : click;
+    g.clickTarget = click;
+    g.dragTarget = handler(hit, kDragHooks);
+  }
+  gestures_.push_back(g);
+  if (down) deliver(down, hooks::PointerDown, event(g, p, {}));
 }
 
-void Ui::pointerMove(Vector2 p) {
-  if (!gesture_.pressed) return;
-  const Vector2 delta = p - gesture_.lastPosition;
-  gesture_.lastPosition = p;
-  if (gesture_.dragTarget && !gesture_.dragging && (p - gesture_.pressPosition).length() >= dragThreshold) {
-    gesture_.dragging = true;
-    deliver(gesture_.dragTarget.get(), hooks::BeginDrag, event(p, delta));
-    if (gesture_.pressTarget.get() != gesture_.dragTarget.get()) {
-      // The drag takes the press away: it ends here, and no click follows.
-      deliver(gesture_.pressTarget.get(), hooks::PointerUp, event(p, delta));
-      gesture_.pressTarget = nullptr;
-      gesture_.eligibleForClick = false;
+void Ui::pointerMove(int pointerId, Vector2 p) {
+  if (Gesture* g = find(pointerId)) move(*g, p);
+}
+
+void Ui::move(Gesture& g, Vector2 p) {
+  const Vector2 delta = p - g.lastPosition;
+  g.lastPosition = p;
+  // Handlers may press or release other pointers: the gesture is read through copies.
+  const Gesture now = g;
+  if (now.dragTarget && !now.dragging && (p - now.pressPosition).length() >= dragThreshold) {
+    g.dragging = true;
+    const bool takesPress = now.pressTarget.get() != now.dragTarget.get();
+    if (takesPress) {
+      // The drag takes the press away: it ends there, and no click follows.
+      g.pressTarget = nullptr;
+      g.eligibleForClick = false;
     }
+    deliver(now.dragTarget.get(), hooks::BeginDrag, event(now, p, delta));
+    if (takesPress) deliver(now.pressTarget.get(), hooks::PointerUp, event(now, p, delta));
+    if (delta.x != 0 || delta.y != 0) deliver(now.dragTarget.get(), hooks::Drag, event(now, p, delta));
+    return;
   }
-  if (gesture_.dragging && (delta.x != 0 || delta.y != 0)) deliver(gesture_.dragTarget.get(), hooks::Drag, event(p, delta));
+  if (now.dragging && (delta.x != 0 || delta.y != 0)) deliver(now.dragTarget.get(), hooks::Drag, event(now, p, delta));
 }
 
-void Ui::pointerUp(Vector2 p) {
-  if (!gesture_.pressed) return;
-  if (p.x != gesture_.lastPosition.x || p.y != gesture_.lastPosition.y) pointerMove(p);
-  const PointerEvent e = event(p, {});
-  deliver(gesture_.pressTarget.get(), hooks::PointerUp, e);
-  if (gesture_.eligibleForClick && gesture_.clickTarget) {
-    SceneObject* under = raycast(p);
-    SceneObject* clickUnder = under ? handler(under, hooks::PointerClick) : nullptr;
-    if (clickUnder && clickUnder == gesture_.clickTarget.get()) deliver(clickUnder, hooks::PointerClick, e);
+void Ui::pointerUp(int pointerId, Vector2 p) { release(pointerId, p, true); }
+
+void Ui::pointerCancel(int pointerId, Vector2 p) { release(pointerId, p, false); }
+
+void Ui::release(int pointerId, Vector2 p, bool click) {
+  Gesture* found = find(pointerId);
+  if (!found) return;
+  if (p.x != found->lastPosition.x || p.y != found->lastPosition.y) {
+    move(*found, p);
+    found = find(pointerId);
+    if (!found) return;  // a handler of that movement released it
   }
-  if (gesture_.dragging) deliver(gesture_.dragTarget.get(), hooks::EndDrag, e);
-  gesture_ = Gesture{};
+  // The pointer is free before its last events, so that their handlers see it released.
+  const Gesture g = *found;
+  std::erase_if(gestures_, [pointerId](const Gesture& x) { return x.pointerId == pointerId; });
+  const PointerEvent e = event(g, p, {});
+  deliver(g.pressTarget.get(), hooks::PointerUp, e);
+  if (click && g.eligibleForClick && g.clickTarget) {
+    SceneObject* clickUnder = clickTargetAt(p);
+    if (clickUnder && clickUnder == g.clickTarget.get()) deliver(clickUnder, hooks::PointerClick, e);
+  }
+  if (g.dragging) deliver(g.dragTarget.get(), hooks::EndDrag, e);
 }
 
 void Ui::beginFrame() {
   update();
   Input* in = world().findSystem<Input>();
   if (!in) return;
-  if (in->mouseButtonDown(0)) pointerDown(in->pressPosition(0));
-  if (gesture_.pressed) pointerMove(in->mouseButtonUp(0) ? in->releasePosition(0) : in->pointerPosition());
-  if (in->mouseButtonUp(0)) pointerUp(in->releasePosition(0));
+  // Presses and releases in the order they happened; movements are taken together below. By
+  // index and by copy: a handler may write to the Input while this runs.
+  for (size_t i = 0; i < in->pointerChanges().size(); ++i) {
+    const PointerChange c = in->pointerChanges()[i];
+    switch (c.action) {
+      case PointerChange::Action::Down:
+        // A press the UI still follows missed its release (the UI came after it): it ends first.
+        if (const Gesture* stale = find(c.pointerId)) pointerCancel(c.pointerId, stale->lastPosition);
+        pointerDown(c.pointerId, c.position);
+        break;
+      case PointerChange::Action::Up: pointerUp(c.pointerId, c.position); break;
+      case PointerChange::Action::Cancel: pointerCancel(c.pointerId, c.position); break;
+      case PointerChange::Action::Move: break;
+    }
+  }
+  // Index-based: a handler may release a pointer (or press one) while this runs.
+  for (size_t i = 0; i < gestures_.size(); ++i) {
+    Gesture& g = gestures_[i];
+    if (in->pointerHeld(g.pointerId)) move(g, in->pointerPosition(g.pointerId));
+  }
 }
 
 void Ui::afterLateFrame() { update(); }

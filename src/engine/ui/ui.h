@@ -29,25 +29,29 @@
 // elements that the handlers of earlier events showed or hid; code that moves elements and then
 // calls pointerDown/Move/Up directly calls update() first.
 //
-// Pointer. Mouse button 0 (or a touch) of the Input state is dispatched once per frame in the
-// beginFrame stage (after the start stage, before physics): a press, then movement, then a
-// release, each at the position the Input recorded. The element under the pointer is the top-most
-// graphic that is a raycast target, enabled and active (canvas order, then hierarchy order; see
-// canvas.h); the graphic takes the pointer even when nothing handles the event (it never falls
-// through to what lies below). An event goes to the nearest object from that graphic upwards that
-// has an enabled component on an active object overriding the event's hook, and to every such
-// component of that object:
+// Pointers. Every pointer of the Input state (the mouse, each finger) is followed on its own,
+// from its press to its release, and gets exactly the events it would get alone. Once per frame,
+// in the beginFrame stage (after the start stage, before physics), the frame's presses and
+// releases are dispatched in the order the Input recorded them, each at its own position; then
+// every pointer still pressed moves to where it is now (a pointer's movements within one frame
+// make one movement). The element under a pointer is the top-most graphic that is a raycast
+// target, enabled and active (canvas order, then hierarchy order; see canvas.h); the graphic takes
+// the pointer even when nothing handles the event (it never falls through to what lies below). An
+// event goes to the nearest object from that graphic upwards that has an enabled component on an
+// active object overriding the event's hook, and to every such component of that object:
 // - press: onPointerDown; the object that took the press is that handler, or else the nearest
 //   handler of clicks;
-// - movement while pressed: once the pointer is dragThreshold pixels from where the press began,
+// - movement while pressed: once the pointer is dragThreshold pixels from where its press began,
 //   onBeginDrag and from then on onDrag whenever it moves, to the drag handler found at the press,
 //   wherever the pointer is now (a drag keeps going to the element where it began); when that
 //   handler is not the object that took the press, the press ends there (onPointerUp) and no click
 //   follows;
 // - release: onPointerUp to the object that took the press; onPointerClick when the click handler
 //   under the release is the one that was under the press and no drag took the press away; then
-//   onEndDrag if a drag was going on.
-// Only one pointer is followed (multi-touch is not modelled).
+//   onEndDrag if a drag was going on. A cancelled pointer gets the same without the click.
+// Every event carries its pointer's id (PointerEvent::pointerId). Several pointers may press,
+// drag or hold the same element at once; components that follow one pointer at a time (the
+// joystick, a slider) tell them apart by that id.
 //
 // The system is created when the first canvas is enabled (World::system<Ui>()).
 
@@ -98,15 +102,28 @@ class Ui : public WorldSystem {
   /// The top-most element under a screen position (the object of the hit graphic), or nullptr;
   /// uses the latest layout (see the top of this file).
   SceneObject* raycast(Vector2 screen);
-  /// Dispatches a press, a movement or a release now, against the latest layout (beginFrame calls
-  /// these from the Input; tests and benchmarks may call them directly between frames).
-  void pointerDown(Vector2 screen);
-  void pointerMove(Vector2 screen);
-  void pointerUp(Vector2 screen);
-  /// Whether a press is in progress.
-  bool pointerPressed() const { return gesture_.pressed; }
-  /// Whether a drag is in progress.
-  bool dragging() const { return gesture_.dragging; }
+  /// The object a click at a screen position would reach (the nearest click handler above the
+  /// element under it), or nullptr; uses the latest layout.
+  SceneObject* clickTargetAt(Vector2 screen);
+  /// Dispatches a press, a movement, a release or a cancel of pointer `pointerId` now, against
+  /// the latest layout (beginFrame calls these from the Input; tests and benchmarks may call them
+  /// directly between frames). A press of a pointer already pressed, and the others for a pointer
+  /// not pressed, do nothing.
+  void pointerDown(int pointerId, Vector2 screen);
+  void pointerMove(int pointerId, Vector2 screen);
+  void pointerUp(int pointerId, Vector2 screen);
+  /// A release without a click (the pointer was taken away).
+  void pointerCancel(int pointerId, Vector2 screen);
+  /// The same for pointer 0.
+  void pointerDown(Vector2 screen) { pointerDown(0, screen); }
+  void pointerMove(Vector2 screen) { pointerMove(0, screen); }
+  void pointerUp(Vector2 screen) { pointerUp(0, screen); }
+  /// Whether pointer `pointerId` is pressed (as far as the UI followed it).
+  bool pointerPressed(int pointerId = 0) const { return find(pointerId) != nullptr; }
+  /// Whether pointer `pointerId` is dragging.
+  bool dragging(int pointerId = 0) const;
+  /// Pointers pressed now.
+  size_t pressedPointers() const { return gestures_.size(); }
 
   /// One graphic to draw.
   struct DrawItem {
@@ -147,8 +164,9 @@ class Ui : public WorldSystem {
     Canvas* canvas = nullptr;
     std::vector<Node> nodes;  // pre-order from the canvas object
   };
-  struct Gesture {
-    bool pressed = false, dragging = false, eligibleForClick = false;
+  struct Gesture {  // one pressed pointer
+    int pointerId = 0;
+    bool dragging = false, eligibleForClick = false;
     Ref<SceneObject> pressTarget, clickTarget, dragTarget;
     Vector2 pressPosition, lastPosition;
   };
@@ -162,14 +180,19 @@ class Ui : public WorldSystem {
   const Node* findNode(const LayoutRect& rect) const;
   Rect chainRect(const LayoutRect& rect) const;
   static SceneObject* handler(SceneObject* from, std::uint32_t hookBits);
-  static void deliver(SceneObject* target, std::uint32_t hookBit, const PointerEvent& e);
-  PointerEvent event(Vector2 at, Vector2 delta) const;
+  void deliver(SceneObject* target, std::uint32_t hookBit, const PointerEvent& e);
+  static PointerEvent event(const Gesture& g, Vector2 at, Vector2 delta);
+  Gesture* find(int pointerId);
+  const Gesture* find(int pointerId) const;
+  void move(Gesture& g, Vector2 screen);
+  void release(int pointerId, Vector2 screen, bool click);
 
   std::vector<std::unique_ptr<Entry>> entries_;
   std::vector<std::pair<SceneObject*, int>> scratch_, stack_;
   std::uint64_t nextOrder_ = 1;
   bool graphicsDirty_ = true;
-  Gesture gesture_;
+  std::vector<Gesture> gestures_;           // pressed pointers, in press order
+  std::vector<Ref<Component>> receivers_;   // deliver's scratch list
 };
 
 /// Gives a rectangle `size` layout units along `axis`, keeping its anchors, with the parent's

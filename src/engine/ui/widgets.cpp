@@ -1,5 +1,7 @@
 #include <cmath>
 
+#include "engine/input.h"
+#include "engine/registry.h"
 #include "engine/scene_object.h"
 #include "engine/ui/button.h"
 #include "engine/ui/slider.h"
@@ -12,14 +14,26 @@ namespace jr {
 // ---------------------------------------------------------------------------------------------
 // Selectable
 
+static_assert(kMaxPointerId < 32, "a selectable keeps one bit per pointer id");
+
+namespace {
+std::uint32_t pointerBit(int pointerId) {
+  return pointerId >= 0 && pointerId <= kMaxPointerId ? 1u << static_cast<unsigned>(pointerId) : 0u;
+}
+}  // namespace
+
 void Selectable::setInteractable(bool on) {
   interactable_ = on;
-  if (!on) pressed_ = false;
+  if (!on) pressedPointers_ = 0;
 }
 
 void Selectable::onCreate() { object().addRect(); }
 
-void Selectable::onPointerDown(const PointerEvent&) { pressed_ = isInteractable(); }
+void Selectable::onPointerDown(const PointerEvent& e) {
+  if (isInteractable()) pressedPointers_ |= pointerBit(e.pointerId);
+}
+
+void Selectable::onPointerUp(const PointerEvent& e) { pressedPointers_ &= ~pointerBit(e.pointerId); }
 
 // ---------------------------------------------------------------------------------------------
 // Button
@@ -157,11 +171,23 @@ void Slider::onCreate() {
 
 void Slider::onPointerDown(const PointerEvent& e) {
   Selectable::onPointerDown(e);
-  if (isInteractable()) fromPointer(e.position);
+  if (!isInteractable() || holder_ >= 0) return;
+  holder_ = e.pointerId;
+  fromPointer(e.position);
+}
+
+void Slider::onPointerUp(const PointerEvent& e) {
+  Selectable::onPointerUp(e);
+  if (e.pointerId == holder_) holder_ = -1;
 }
 
 void Slider::onDrag(const PointerEvent& e) {
-  if (isInteractable()) fromPointer(e.position);
+  if (isInteractable() && e.pointerId == holder_) fromPointer(e.position);
+}
+
+void Slider::onDisable() {
+  Selectable::onDisable();
+  holder_ = -1;
 }
 
 void Slider::reflect(KindBuilder<Slider>& k) {

@@ -11,6 +11,12 @@ package com.jumprun.engine;
  *
  * <p>Host messages: {@link #sendMessage} may be called from any thread; the engine delivers the
  * message on its main thread at the start of its next frame.
+ *
+ * <p>The activity's input and lifecycle: {@link #touch}, {@link #pause}, {@link #resume},
+ * {@link #back} and {@link #surfaceChanged} may be called from any thread (the activity calls
+ * them on its main thread); each is queued and applied by the engine on its main thread before
+ * its next frame, in the order called. Each returns whether the game took it: false while no game
+ * is running (before it started or after it ended) or for a value it refuses.
  */
 public final class HostBridge {
     private static volatile Object currentActivity;
@@ -39,4 +45,34 @@ public final class HostBridge {
      *     or already shut down); the message is not queued
      */
     public static native void sendMessage(String object, String method, String value);
+
+    /** {@link #touch} actions: MotionEvent's ACTION_DOWN, ACTION_UP, ACTION_MOVE, ACTION_CANCEL. */
+    public static final int TOUCH_DOWN = 0;
+    public static final int TOUCH_UP = 1;
+    public static final int TOUCH_MOVE = 2;
+    public static final int TOUCH_CANCEL = 3;
+
+    /**
+     * One pointer's press, movement or release: {@code pointerId} is MotionEvent's pointer id
+     * (0 to 31), {@code action} one of the TOUCH_ constants (pass ACTION_POINTER_DOWN and
+     * ACTION_POINTER_UP as TOUCH_DOWN and TOUCH_UP for the pointer they name; TOUCH_CANCEL ends
+     * every pointer without a click), {@code x} and {@code y} the position in surface pixels with
+     * the origin at the top left, as MotionEvent gives them.
+     */
+    public static native boolean touch(int pointerId, int action, float x, float y);
+
+    /** The activity's onPause: the game holds still (game time and sound) until {@link #resume}. */
+    public static native boolean pause();
+
+    /** The activity's onResume: the game goes on from where it held. */
+    public static native boolean resume();
+
+    /**
+     * The back key: in a level the game does what its pause button does; on its home scene
+     * nothing, leaving is the host app's business.
+     */
+    public static native boolean back();
+
+    /** The drawing surface's size in pixels (surfaceChanged), which touch positions refer to. */
+    public static native boolean surfaceChanged(int width, int height);
 }

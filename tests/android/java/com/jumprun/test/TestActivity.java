@@ -94,6 +94,79 @@ public class TestActivity {
         return thrown[0];
     }
 
+    /**
+     * Calls HostBridge's input and lifecycle methods from a new Java thread named "activity main",
+     * one per line of {@code program} ("touch ID ACTION X Y", "pause", "resume", "back",
+     * "surface W H"), and waits for it; gives what each returned, as '1' or '0'.
+     */
+    public static String inputFromJavaThread(String program) throws InterruptedException {
+        StringBuilder results = new StringBuilder();
+        Thread t = new Thread(() -> {
+            for (String line : program.split("\n")) {
+                String[] w = line.trim().split(" ");
+                boolean taken;
+                switch (w[0]) {
+                    case "touch":
+                        taken = HostBridge.touch(Integer.parseInt(w[1]), Integer.parseInt(w[2]),
+                                Float.parseFloat(w[3]), Float.parseFloat(w[4]));
+                        break;
+                    case "pause": taken = HostBridge.pause(); break;
+                    case "resume": taken = HostBridge.resume(); break;
+                    case "back": taken = HostBridge.back(); break;
+                    case "surface":
+                        taken = HostBridge.surfaceChanged(Integer.parseInt(w[1]), Integer.parseInt(w[2]));
+                        break;
+                    default: throw new IllegalArgumentException(line);
+                }
+                results.append(taken ? '1' : '0');
+            }
+        }, "activity main");
+        t.start();
+        t.join();
+        return results.toString();
+    }
+
+    /**
+     * Starts a Java thread that makes {@code calls} calls of the input and lifecycle methods (a
+     * finger going down, moving and up, the back key, pause and resume, in turn, ending with
+     * every pointer up and the game resumed); {@link #joinFlood} waits for it and gives how many
+     * calls the game took.
+     */
+    public static void startFlood(int calls) {
+        flood = new Thread(() -> {
+            int taken = 0;
+            for (int i = 0; i < calls; ++i) {
+                boolean ok;
+                int pointer = i / 8 % 3;
+                switch (i % 8) {
+                    case 0: ok = HostBridge.touch(pointer, HostBridge.TOUCH_DOWN, i % 800, 100); break;
+                    case 1: case 2: case 3: ok = HostBridge.touch(pointer, HostBridge.TOUCH_MOVE, i % 800, 200); break;
+                    case 4: ok = HostBridge.touch(pointer, HostBridge.TOUCH_UP, 5, 5); break;
+                    case 5: ok = HostBridge.back(); break;
+                    case 6: ok = HostBridge.pause(); break;
+                    default: ok = HostBridge.resume(); break;
+                }
+                if (ok) taken++;
+            }
+            HostBridge.touch(0, HostBridge.TOUCH_CANCEL, 0, 0);
+            HostBridge.resume();
+            floodTaken = taken;
+        }, "activity main");
+        flood.start();
+    }
+
+    private static Thread flood;
+    private static volatile int floodTaken;
+
+    /** Whether the flood's thread still runs. */
+    public static boolean floodRunning() { return flood != null && flood.isAlive(); }
+
+    /** Waits for the flood's thread; the calls the game took. */
+    public static int joinFlood() throws InterruptedException {
+        flood.join();
+        return floodTaken;
+    }
+
     /** Live Java threads with this name. */
     public static int threadsNamed(String name) {
         int n = 0;
