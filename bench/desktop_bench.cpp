@@ -1,14 +1,20 @@
 // The desktop front-end's speed on this machine's OpenGL (Mesa's software renderer under Xvfb):
-// a whole frame of level 1 at 1280 x 720 (the game's frame, the 3D view, the UI, finished on the
-// GPU and shown), the drawing alone, and the time from opening the window to its first frame.
-// The goals: a frame under 8 ms, the first frame within 500 ms, memory under 200 MB.
+// a whole frame of level 1 at 1280 x 720 (the game's frame, the 3D view with its shadow map and
+// multisampling, the UI, finished on the GPU and shown), the drawing alone, and the time from
+// opening the window to its first frame. The goals: a frame of the dressed level under 8 ms with
+// shadows on, the first frame within 500 ms, memory under 200 MB.
 //
-// Needs a display: run it under tests/desktop/with_xvfb.sh. Level 1 and the home scene are the
-// shipped ones (assets/).
+// Needs a display: run it under tests/desktop/with_xvfb.sh. "dressed" is the shipped scenes with
+// the game's models, pictures and effects (dressed_assets.h); "shipped" the scene files as they
+// are. With JR_BENCH_SHOTS=<folder> each benchmark of a level also writes its last frame there as
+// a PNG, to look at what was measured.
 
 #include <benchmark/benchmark.h>
 
 #include <GL/glew.h>
+
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -16,6 +22,7 @@
 
 #include "desktop/desktop_game.h"
 #include "desktop/frame_stats.h"
+#include "dressed_assets.h"
 #include "engine/registry.h"
 #include "engine/scene_object.h"
 #include "engine/render.h"
@@ -31,19 +38,44 @@ using namespace jr;
 
 const std::filesystem::path kGame = JR_ASSET_DIR;
 
+// The dressed copy of the assets, made once per run.
+const std::filesystem::path& dressed() {
+  static const std::filesystem::path root =
+      bench::dressedAssets(kGame, std::filesystem::temp_directory_path() / ("jr_dressed_" + std::to_string(::getpid())));
+  return root;
+}
+
 struct Session {
   Registry registry;
   std::unique_ptr<World> world;
-  Session(int buildIndex) {
+  explicit Session(int buildIndex, bool dressedScenes = true) {
     registerGameKinds(registry);
     WorldConfig c;
-    c.assetRoot = kGame;
+    c.assetRoot = dressedScenes ? dressed() : kGame;
     world = std::make_unique<World>(registry, c);
     world->log().setSink([](std::string_view) {});
     installPresentationSystems(*world);
     world->loadScene(buildIndex);
   }
 };
+
+// CPU seconds this process has used so far, all its threads together (the software renderer's
+// workers included): the work a frame takes, which the wall time shows only on an idle machine.
+double processCpuSeconds() {
+  rusage u{};
+  getrusage(RUSAGE_SELF, &u);
+  auto s = [](const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) * 1e-6; };
+  return s(u.ru_utime) + s(u.ru_stime);
+}
+
+// The frame last drawn, as <JR_BENCH_SHOTS>/<name>.png when that folder is given.
+void keepShot(benchmark::State& state, desktop::DesktopGame& game, const std::string& name) {
+  const char* folder = std::getenv("JR_BENCH_SHOTS");
+  if (!folder || !*folder) return;
+  std::string error;
+  std::filesystem::create_directories(folder);
+  if (!desktop::writePng(std::filesystem::path(folder) / (name + ".png"), game.capture(), error)) state.SkipWithError(error.c_str());
+}
 
 std::unique_ptr<desktop::DesktopGame> openGame(benchmark::State& state) {
   std::string error;
@@ -55,7 +87,8 @@ std::unique_ptr<desktop::DesktopGame> openGame(benchmark::State& state) {
 void BM_Level1Frame(benchmark::State& state) {
   auto game = openGame(state);
   if (!game) return;
-  Session s(1);
+  const bool dressedScenes = state.range(1) != 0;
+  Session s(1, dressedScenes);
   const bool withGame = state.range(0) != 0;
   // Warm up: shaders compiled, glyphs rendered, the player settled on the ground.
   for (int i = 0; i < 120; ++i) {
@@ -63,16 +96,26 @@ void BM_Level1Frame(benchmark::State& state) {
     game->drawWorld(*s.world);
     game->present();
   }
+  const double cpuBefore = processCpuSeconds();
   for (auto _ : state) {
     if (withGame) s.world->frame(1.f / 60.f);
     game->drawWorld(*s.world);
     glFinish();
     game->present();
   }
+  state.counters["cpu_ms_all_threads"] = (processCpuSeconds() - cpuBefore) * 1000.0 / static_cast<double>(state.iterations());
+  game->drawWorld(*s.world);
+  keepShot(state, *game, dressedScenes ? "level1_dressed" : "level1_shipped");
   state.counters["resident_MB"] = static_cast<double>(desktop::residentBytes()) / (1024.0 * 1024.0);
-  state.SetLabel(withGame ? "game frame + draw + show" : "draw + show");
+  state.SetLabel(std::string(dressedScenes ? "dressed, " : "shipped, ") + (withGame ? "game frame + draw + show" : "draw + show"));
 }
-BENCHMARK(BM_Level1Frame)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();
+BENCHMARK(BM_Level1Frame)
+    ->Args({1, 1})
+    ->Args({0, 1})
+    ->Args({1, 0})
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(3.0)
+    ->UseRealTime();
 
 // Level 1 with `range(0)` more boxes spread over the view, for the headroom a bigger level has.
 void BM_BusyLevelFrame(benchmark::State& state) {
@@ -121,4 +164,16 @@ BENCHMARK(BM_FirstFrame)->Unit(benchmark::kMillisecond)->Iterations(5)->UseManua
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  {
+    // What was measured on: the renderer, and the settings it chose for itself.
+    std::string error;
+    auto game = desktop::DesktopGame::open({}, error);
+    benchmark::AddCustomContext("window", game ? game->description() : "none: " + error);
+  }
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

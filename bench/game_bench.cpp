@@ -2,7 +2,9 @@
 // finish, about 83 s of game time) and the load of every shipped scene.
 //
 // Goals: the playthrough simulates at least 500 s of game time per second of wall time (the
-// counter game_s_per_wall_s); loading any shipped scene takes under 10 ms.
+// counter game_s_per_wall_s), and at least 1,000 on the dressed scenes (dressed_assets.h: the
+// animated character sampling its clips every frame, particles, the camera clearance, models
+// loaded by the world); loading any shipped scene takes under 10 ms.
 
 #include <benchmark/benchmark.h>
 
@@ -10,6 +12,7 @@
 
 #include <filesystem>
 
+#include "dressed_assets.h"
 #include "e2e/playthrough.h"
 
 namespace {
@@ -24,12 +27,22 @@ std::filesystem::path freshDataDir() {
   return dir;
 }
 
+// The dressed copy of the assets, made once per run.
+const std::filesystem::path& dressedAssets() {
+  static const std::filesystem::path root =
+      jr::bench::dressedAssets(kAssets, std::filesystem::temp_directory_path() / ("jr_game_dressed_" + std::to_string(::getpid())));
+  return root;
+}
+
 void BM_WholeGamePlaythrough(benchmark::State& state) {
+  const bool dressed = state.range(0) != 0;
+  const std::filesystem::path& assets = dressed ? dressedAssets() : kAssets;
+  state.SetLabel(dressed ? "dressed scenes" : "shipped scenes");
   double gameSeconds = 0;
   for (auto _ : state) {
     state.PauseTiming();
     const auto data = freshDataDir();
-    auto game = std::make_unique<jr::e2e::Playthrough>(kAssets, data);
+    auto game = std::make_unique<jr::e2e::Playthrough>(assets, data);
     state.ResumeTiming();
     const std::string error = game->run(kScript);
     if (!error.empty()) state.SkipWithError(error.c_str());
@@ -41,7 +54,7 @@ void BM_WholeGamePlaythrough(benchmark::State& state) {
   }
   state.counters["game_s_per_wall_s"] = benchmark::Counter(gameSeconds, benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_WholeGamePlaythrough)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_WholeGamePlaythrough)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 /// Loading build index N: the scene switch at the start of the next frame, with its creation and
 /// first-frame hooks (one frame of 1/60 s).

@@ -1,8 +1,10 @@
 #include "desktop/scene_renderer.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <stdexcept>
+#include <string>
 
 #include "desktop/gpu_model.h"
 #include "desktop/shapes.h"
@@ -281,6 +283,25 @@ struct SceneRenderer::Target {
   }
 };
 
+bool SceneRendererSettings::softwareRenderer(std::string_view glRenderer) {
+  std::string name(glRenderer);
+  std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  for (const char* soft : {"llvmpipe", "softpipe", "swrast", "software rasterizer", "swiftshader", "basic render driver"}) {
+    if (name.find(soft) != std::string::npos) return true;
+  }
+  return false;
+}
+
+SceneRendererSettings SceneRendererSettings::forRenderer(std::string_view glRenderer) {
+  SceneRendererSettings s;
+  if (softwareRenderer(glRenderer)) {
+    s.samples = 1;
+    s.shadowMapSize = 1024;
+    s.anisotropy = 1;
+  }
+  return s;
+}
+
 SceneRenderer::SceneRenderer(SceneRendererSettings settings)
     : settings_(settings),
       programs_(std::make_unique<Programs>()),
@@ -365,7 +386,7 @@ const GpuMesh& SceneRenderer::shapeMesh(const ShapeDraw& s) {
 
 GpuModel& SceneRenderer::gpuModel(const std::shared_ptr<const Model>& m) {
   auto it = gpuModels_.find(m.get());
-  if (it == gpuModels_.end()) it = gpuModels_.emplace(m.get(), std::make_unique<GpuModel>(m)).first;
+  if (it == gpuModels_.end()) it = gpuModels_.emplace(m.get(), std::make_unique<GpuModel>(m, settings_.anisotropy)).first;
   return *it->second;
 }
 
@@ -591,7 +612,7 @@ void SceneRenderer::draw(const SceneFrame& f) {
   glUniform3f(P.lightColour, sun.r * kSunStrength, sun.g * kSunStrength, sun.b * kSunStrength);
   // The ambient term: the sky's light from above (its zenith and horizon, half white so that warm
   // colours in the shade stay warm), the ground's bounce from below.
-  auto sky = [&](float t, float h, float n) { return t * 0.22f + h * 0.28f + n; };
+  auto sky = [&](float zenith, float horizon, float white) { return zenith * 0.22f + horizon * 0.28f + white; };
   glUniform3f(P.skyTop, sky(top.r, fog.r, 0.3f), sky(top.g, fog.g, 0.3f), sky(top.b, fog.b, 0.3f));
   glUniform3f(P.skyGround, ground.r * 0.3f + 0.12f, ground.g * 0.3f + 0.12f, ground.b * 0.3f + 0.12f);
   glUniform3f(P.fogColour, fog.r, fog.g, fog.b);
@@ -607,17 +628,24 @@ void SceneRenderer::draw(const SceneFrame& f) {
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, whiteTexture_);
 
+  // Opaque surfaces nearest first: the depth test then spares the shading of what lies behind.
+  const Vector3 eye = f.cameraPosition;
+  auto nearness = [&](const WorldBox& b) { return std::max(0.f, distance(b.center, eye) - b.extents.length()); };
   std::vector<const ShapeDraw*> opaque, transparent;
   for (const ShapeDraw& s : f.shapes) {
     if (!s.visible) continue;
     (s.colour.a < 0.999f ? transparent : opaque).push_back(&s);
   }
+  std::sort(opaque.begin(), opaque.end(), [&](auto* a, auto* b) { return nearness(a->bounds) < nearness(b->bounds); });
+  std::vector<const ModelDraw*> models;
+  for (const ModelDraw& m : f.models) {
+    if (m.visible) models.push_back(&m);
+  }
+  std::sort(models.begin(), models.end(), [&](auto* a, auto* b) { return nearness(a->bounds) < nearness(b->bounds); });
   drawShapes(opaque, false);
   glBindTexture(GL_TEXTURE_2D, whiteTexture_);
   glEnable(GL_CULL_FACE);
-  for (const ModelDraw& m : f.models) {
-    if (m.visible) drawModel(m, false);
-  }
+  for (const ModelDraw* m : models) drawModel(*m, false);
   glBindTexture(GL_TEXTURE_2D, whiteTexture_);
   glUniform2f(P.uvOffset, 0.f, 0.f);
   glUniform3f(P.emissive, 0.f, 0.f, 0.f);
