@@ -1,8 +1,9 @@
 // The desktop front-end's speed on this machine's OpenGL (Mesa's software renderer under Xvfb):
-// a whole frame of level 1 at 1280 x 720 (the game's frame, the 3D view with its shadow map and
-// multisampling, the UI, finished on the GPU and shown), the drawing alone, and the time from
-// opening the window to its first frame. The goals: a frame of the dressed level under 8 ms with
-// shadows on, the first frame within 500 ms, memory under 200 MB.
+// a whole frame of level 1 at 1280 x 720 (the game's frame, the 3D view with its shadow map, the
+// UI, finished on the GPU and shown), the drawing alone, the time from opening the window to its
+// first frame, and the window program itself (jumprun) from its start to its first frame and its
+// memory while it plays level 1. The goals: a frame of the dressed level under 8 ms with shadows
+// on, the program's first frame within 500 ms of its start, its memory under 200 MB.
 //
 // Needs a display: run it under tests/desktop/with_xvfb.sh. "dressed" is the shipped scenes with
 // the game's models, pictures and effects (dressed_assets.h); "shipped" the scene files as they
@@ -13,12 +14,21 @@
 
 #include <GL/glew.h>
 
+#include <fcntl.h>
+#include <spawn.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cstring>
 #include <cstdlib>
+#include <fstream>
 #include <memory>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
 
 #include "desktop/desktop_game.h"
 #include "desktop/frame_stats.h"
@@ -161,6 +171,130 @@ void BM_FirstFrame(benchmark::State& state) {
   state.SetLabel("window opened, home scene loaded, first frame shown");
 }
 BENCHMARK(BM_FirstFrame)->Unit(benchmark::kMillisecond)->Iterations(5)->UseManualTime();
+
+// ---------------------------------------------------------------------------------------------
+// The window program as a player starts it.
+
+extern "C" char** environ;
+
+struct ProgramRun {
+  double wallMs = 0;      // from just before the program was started to its exit
+  double peakMB = 0;      // its largest resident memory (the kernel's count)
+  double firstFrameMs = -1;  // its own figure: from main's start to the first frame shown
+  double endMB = -1;      // its own figure: resident memory when the run ended
+  std::string error;      // why the run failed, with its standard error
+};
+
+// Runs jumprun with `args` (its output in `dir`), waits for it and reads its closing line.
+ProgramRun runProgram(const std::vector<std::string>& args, const std::filesystem::path& dir) {
+  ProgramRun r;
+  const std::filesystem::path out = dir / "stdout.txt", err = dir / "stderr.txt";
+  std::vector<std::string> argv{JR_JUMPRUN};
+  argv.insert(argv.end(), args.begin(), args.end());
+  std::vector<char*> cargv;
+  for (std::string& a : argv) cargv.push_back(a.data());
+  cargv.push_back(nullptr);
+  posix_spawn_file_actions_t files;
+  posix_spawn_file_actions_init(&files);
+  posix_spawn_file_actions_addopen(&files, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_addopen(&files, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  const auto start = std::chrono::steady_clock::now();
+  pid_t pid = 0;
+  const int spawned = posix_spawn(&pid, JR_JUMPRUN, &files, nullptr, cargv.data(), environ);
+  posix_spawn_file_actions_destroy(&files);
+  if (spawned != 0) {
+    r.error = std::string("cannot start ") + JR_JUMPRUN + ": " + std::strerror(spawned);
+    return r;
+  }
+  int status = 0;
+  rusage usage{};
+  wait4(pid, &status, 0, &usage);
+  r.wallMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+  r.peakMB = static_cast<double>(usage.ru_maxrss) / 1024.0;  // kilobytes on Linux
+  std::ifstream in(err);
+  std::stringstream text;
+  text << in.rdbuf();
+  const std::string said = text.str();
+  std::smatch m;
+  if (std::regex_search(said, m, std::regex(R"(first frame shown (\d+) ms after start; .* memory (\d+) MB)"))) {
+    r.firstFrameMs = std::stod(m[1]);
+    r.endMB = std::stod(m[2]);
+  }
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || r.firstFrameMs < 0) {
+    r.error = "jumprun " + std::to_string(WIFEXITED(status) ? WEXITSTATUS(status) : -1) + ": " + said;
+  }
+  return r;
+}
+
+// A fresh data folder (a first start: no saved progress) for one run.
+std::filesystem::path freshDir(const char* name) {
+  const auto dir = std::filesystem::temp_directory_path() / ("jr_bench_" + std::string(name) + "_" + std::to_string(::getpid()));
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir / "data");
+  return dir;
+}
+
+std::vector<std::string> assetArgs(bool dressedScenes) {
+  return {"--assets", (dressedScenes ? dressed() : kGame).string()};
+}
+
+// From the program's start to its first frame: one frame of the home screen, then it exits. The
+// time measured is the whole run, exit included (so at least the time to the first frame); the
+// counter program_first_frame_ms is the program's own figure, from its main().
+void BM_ProgramFirstFrame(benchmark::State& state) {
+  const bool dressedScenes = state.range(0) != 0;
+  const auto dir = freshDir("first");
+  double own = 0, peak = 0;
+  for (auto _ : state) {
+    std::filesystem::remove_all(dir / "data");
+    std::vector<std::string> args = assetArgs(dressedScenes);
+    args.insert(args.end(), {"--frames", "1", "--data-dir", (dir / "data").string()});
+    const ProgramRun r = runProgram(args, dir);
+    if (!r.error.empty()) {
+      state.SkipWithError(r.error.c_str());
+      break;
+    }
+    state.SetIterationTime(r.wallMs / 1000.0);
+    own += r.firstFrameMs;
+    peak = std::max(peak, r.peakMB);
+  }
+  state.counters["program_first_frame_ms"] = own / static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
+  state.counters["peak_resident_MB"] = peak;
+  state.SetLabel(std::string(dressedScenes ? "dressed" : "shipped") + ": started, home screen shown, exited");
+  std::filesystem::remove_all(dir);
+}
+BENCHMARK(BM_ProgramFirstFrame)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(5)->UseManualTime();
+
+// The program playing level 1 in real time: the start screen, into the level, running and
+// jumping for about eight seconds, then quitting. peak_resident_MB is its largest resident
+// memory over the whole run.
+void BM_ProgramPlayingLevel1(benchmark::State& state) {
+  const bool dressedScenes = state.range(0) != 0;
+  const auto dir = freshDir("play");
+  {
+    // The playthrough script's way into level 1, then its run over the level's two pits.
+    std::ofstream script(dir / "level1.script");
+    script << "1.0 pointer down 640 210\n1.05 pointer up 640 210\n5.0 pointer down 640 240\n5.05 pointer up 640 240\n"
+              "6.0 key down W\n8.2 key down Space\n8.3 key up Space\n12.1 key down Space\n12.2 key up Space\n"
+              "14.0 key up W\n14.5 quit\n";
+  }
+  ProgramRun r;
+  for (auto _ : state) {
+    std::vector<std::string> args = assetArgs(dressedScenes);
+    args.insert(args.end(), {"--script", (dir / "level1.script").string(), "--data-dir", (dir / "data").string()});
+    r = runProgram(args, dir);
+    if (!r.error.empty()) {
+      state.SkipWithError(r.error.c_str());
+      break;
+    }
+    state.SetIterationTime(r.wallMs / 1000.0);
+  }
+  state.counters["peak_resident_MB"] = r.peakMB;
+  state.counters["end_resident_MB"] = r.endMB;
+  state.SetLabel(dressedScenes ? "dressed" : "shipped");
+  std::filesystem::remove_all(dir);
+}
+BENCHMARK(BM_ProgramPlayingLevel1)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
 
 }  // namespace
 
