@@ -50,9 +50,8 @@ const std::filesystem::path kGame = JR_ASSET_DIR;
 
 // The dressed copy of the assets, made once per run.
 const std::filesystem::path& dressed() {
-  static const std::filesystem::path root =
-      bench::dressedAssets(kGame, std::filesystem::temp_directory_path() / ("jr_dressed_" + std::to_string(::getpid())));
-  return root;
+  static const bench::DressedAssets copy(kGame, "jr_dressed");
+  return copy.root();
 }
 
 struct Session {
@@ -126,6 +125,31 @@ BENCHMARK(BM_Level1Frame)
     ->Unit(benchmark::kMillisecond)
     ->MinTime(3.0)
     ->UseRealTime();
+
+// Every other dressed scene (build index `range(0)`: the home screen, levels 2 and 3, the
+// tutorial), game frame, drawing and showing, for the figure of each and its picture.
+void BM_DressedSceneFrame(benchmark::State& state) {
+  auto game = openGame(state);
+  if (!game) return;
+  const int index = static_cast<int>(state.range(0));
+  Session s(index);
+  const std::string name = s.world->buildList().at(static_cast<size_t>(index)).name;
+  for (int i = 0; i < 120; ++i) {
+    s.world->frame(1.f / 60.f);
+    game->drawWorld(*s.world);
+    game->present();
+  }
+  for (auto _ : state) {
+    s.world->frame(1.f / 60.f);
+    game->drawWorld(*s.world);
+    glFinish();
+    game->present();
+  }
+  game->drawWorld(*s.world);
+  keepShot(state, *game, "dressed_" + name);
+  state.SetLabel(name);
+}
+BENCHMARK(BM_DressedSceneFrame)->Arg(0)->Arg(2)->Arg(3)->Arg(4)->Unit(benchmark::kMillisecond)->MinTime(1.0)->UseRealTime();
 
 // Level 1 with `range(0)` more boxes spread over the view, for the headroom a bigger level has.
 void BM_BusyLevelFrame(benchmark::State& state) {

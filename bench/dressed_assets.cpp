@@ -5,7 +5,10 @@
 #include <functional>
 #include <stdexcept>
 #include <string>
+#include <system_error>
 #include <vector>
+
+#include <unistd.h>
 
 namespace jr::bench {
 
@@ -122,6 +125,8 @@ void dressObject(Json& o, Json* parent, std::vector<Floor>& floors, std::vector<
     f = {{"model", "blade"}, {"size", vec(sx / 5, 1, 1)}};
   } else if (name == "Tower" || name == "Beacon") {
     f = {{"model", "tower"}, {"offset", vec(0, -sy / 2, 0)}};
+  } else if (name == "Crane") {
+    f = {{"model", "crane"}, {"offset", vec(0, -sy / 2, 0)}};
   } else if (name == "Carrier") {
     f = {{"model", "carrier"}};
   } else if (o.value("tag", "") == "Goods") {
@@ -223,6 +228,14 @@ fs::path dressedAssets(const fs::path& assets, const fs::path& into) {
     std::ofstream(into / "scenes" / e.path().filename(), std::ios::binary) << scene.dump(1);
   }
   return into;
+}
+
+DressedAssets::DressedAssets(const fs::path& assets, const std::string& name)
+    : root_(dressedAssets(assets, fs::temp_directory_path() / (name + "_" + std::to_string(::getpid())))) {}
+
+DressedAssets::~DressedAssets() {
+  std::error_code ignored;
+  fs::remove_all(root_, ignored);
 }
 
 }  // namespace jr::bench

@@ -14,6 +14,7 @@
 
 #include "dressed_assets.h"
 #include "e2e/playthrough.h"
+#include "engine/models.h"
 
 namespace {
 
@@ -29,9 +30,8 @@ std::filesystem::path freshDataDir() {
 
 // The dressed copy of the assets, made once per run.
 const std::filesystem::path& dressedAssets() {
-  static const std::filesystem::path root =
-      jr::bench::dressedAssets(kAssets, std::filesystem::temp_directory_path() / ("jr_game_dressed_" + std::to_string(::getpid())));
-  return root;
+  static const jr::bench::DressedAssets copy(kAssets, "jr_game_dressed");
+  return copy.root();
 }
 
 void BM_WholeGamePlaythrough(benchmark::State& state) {
@@ -47,6 +47,15 @@ void BM_WholeGamePlaythrough(benchmark::State& state) {
     const std::string error = game->run(kScript);
     if (!error.empty()) state.SkipWithError(error.c_str());
     gameSeconds += game->world().time().unscaledTime();
+    if (dressed) {
+      // The dressing really played: the models loaded, the character's clips found.
+      for (const std::string& line : game->log()) {
+        if (line.find("Model refused") != std::string::npos || line.find("has no clip") != std::string::npos) {
+          state.SkipWithError(line.c_str());
+        }
+      }
+      if (game->world().system<jr::Models>().loadedCount() == 0) state.SkipWithError("the dressed scenes loaded no model");
+    }
     state.PauseTiming();
     game.reset();
     std::filesystem::remove_all(data);
