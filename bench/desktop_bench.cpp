@@ -316,6 +316,22 @@ void BM_ProgramPlayingLevel1(benchmark::State& state) {
   state.counters["peak_resident_MB"] = r.peakMB;
   state.counters["end_resident_MB"] = r.endMB;
   state.SetLabel(dressedScenes ? "dressed" : "shipped");
+  // Pictures of the same play (with JR_BENCH_SHOTS): running, in the air over the first pit,
+  // landed, and further on, each the program's own screenshot at that frame.
+  const char* shots = std::getenv("JR_BENCH_SHOTS");
+  if (shots && *shots && r.error.empty()) {
+    std::filesystem::create_directories(shots);
+    for (int frame : {420, 504, 560, 840}) {
+      std::filesystem::remove_all(dir / "data");
+      const std::string shot = (std::filesystem::path(shots) / ("program_level1_" + std::string(dressedScenes ? "dressed_" : "shipped_") +
+                                                                 std::to_string(frame) + ".png")).string();
+      std::vector<std::string> args = assetArgs(dressedScenes);
+      args.insert(args.end(), {"--script", (dir / "level1.script").string(), "--data-dir", (dir / "data").string(), "--frames",
+                               std::to_string(frame), "--screenshot", shot});
+      const ProgramRun s = runProgram(args, dir);
+      if (!s.error.empty()) state.SkipWithError(s.error.c_str());
+    }
+  }
   std::filesystem::remove_all(dir);
 }
 BENCHMARK(BM_ProgramPlayingLevel1)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
