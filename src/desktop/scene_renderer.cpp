@@ -41,9 +41,13 @@ mat4 skin() { return mat4(1.0); }
 const char* kLitVertex = R"(
 uniform mat3 uNormalMat;
 uniform mat4 uViewProj;
+uniform mat4 uLightViewProj;
+uniform float uShadowTexel;
+uniform vec3 uLightDir;
 uniform vec2 uUvOffset;
 out vec3 vWorld;
 out vec3 vNormal;
+out vec3 vShadow;
 out vec2 vUv;
 out vec4 vColour;
 void main() {
@@ -51,6 +55,13 @@ void main() {
   vec4 world = uModel * (s * vec4(aPosition, 1.0));
   vWorld = world.xyz;
   vNormal = uNormalMat * (mat3(s) * aNormal);
+  // The point's place in the shadow map, pushed off the surface by about a texel along the normal
+  // of the side that faces the sun (no acne, no peter-panning). Computed per vertex: the light's
+  // projection is affine, so it interpolates exactly.
+  vec3 n = normalize(vNormal);
+  if (dot(n, uLightDir) > 0.0) n = -n;
+  vec4 p = uLightViewProj * vec4(world.xyz + n * (uShadowTexel * 1.5), 1.0);
+  vShadow = p.xyz * 0.5 + 0.5;
   vUv = aUv + uUvOffset;
   vColour = aColour;
   gl_Position = uViewProj * world;
@@ -60,6 +71,7 @@ void main() {
 const char* kLitFragment = R"(#version 330 core
 in vec3 vWorld;
 in vec3 vNormal;
+in vec3 vShadow;
 in vec2 vUv;
 in vec4 vColour;
 uniform vec4 uBase;
@@ -67,8 +79,6 @@ uniform vec3 uEmissive;
 uniform sampler2D uAlbedo;
 uniform sampler2DShadow uShadowMap;
 uniform bool uShadows;
-uniform mat4 uLightViewProj;
-uniform float uShadowTexel;
 uniform float uShadowFar;
 uniform vec3 uLightDir;
 uniform vec3 uLightColour;
@@ -79,19 +89,17 @@ uniform vec2 uFog;
 uniform vec3 uCamera;
 out vec4 fragColour;
 
-float sunShadow(vec3 n, float dist) {
+float sunShadow(float dist) {
   if (!uShadows) return 1.0;
-  // Pushed off the surface along its normal by about a texel: no acne, no peter-panning.
-  vec4 p = uLightViewProj * vec4(vWorld + n * (uShadowTexel * 1.5), 1.0);
-  vec3 c = p.xyz * 0.5 + 0.5;
+  vec3 c = vShadow;
   if (c.x <= 0.0 || c.x >= 1.0 || c.y <= 0.0 || c.y >= 1.0 || c.z >= 1.0) return 1.0;
-  vec2 t = vec2(1.0 / textureSize(uShadowMap, 0).x);
-  float s = 2.0 * texture(uShadowMap, c);
-  s += texture(uShadowMap, c + vec3(-1.2 * t.x, -1.2 * t.y, 0.0));
-  s += texture(uShadowMap, c + vec3(1.2 * t.x, -1.2 * t.y, 0.0));
-  s += texture(uShadowMap, c + vec3(-1.2 * t.x, 1.2 * t.y, 0.0));
-  s += texture(uShadowMap, c + vec3(1.2 * t.x, 1.2 * t.y, 0.0));
-  return mix(s / 6.0, 1.0, smoothstep(uShadowFar * 0.85, uShadowFar, dist));
+  // Four bilinear comparisons around the point: a soft edge some three texels wide.
+  float t = 0.8 / float(textureSize(uShadowMap, 0).x);
+  float s = texture(uShadowMap, c + vec3(-t, -t, 0.0));
+  s += texture(uShadowMap, c + vec3(t, -t, 0.0));
+  s += texture(uShadowMap, c + vec3(-t, t, 0.0));
+  s += texture(uShadowMap, c + vec3(t, t, 0.0));
+  return mix(s * 0.25, 1.0, smoothstep(uShadowFar * 0.85, uShadowFar, dist));
 }
 
 void main() {
@@ -100,7 +108,7 @@ void main() {
   vec4 albedo = uBase * texture(uAlbedo, vUv) * vColour;
   float dist = length(vWorld - uCamera);
   float direct = max(dot(n, -uLightDir), 0.0);
-  float shade = direct > 0.0 ? sunShadow(n, dist) : 1.0;
+  float shade = direct > 0.0 ? sunShadow(dist) : 1.0;
   vec3 ambient = mix(uSkyGround, uSkyTop, n.y * 0.5 + 0.5);
   vec3 lit = albedo.rgb * (ambient + uLightColour * (direct * shade)) + uEmissive;
   float fog = clamp((dist - uFog.x) / max(uFog.y - uFog.x, 0.001), 0.0, 1.0);
