@@ -151,7 +151,8 @@ void BM_DressedSceneFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_DressedSceneFrame)->Arg(0)->Arg(2)->Arg(3)->Arg(4)->Unit(benchmark::kMillisecond)->MinTime(1.0)->UseRealTime();
 
-// Level 1 with `range(0)` more boxes spread over the view, for the headroom a bigger level has.
+// The dressed level 1 with `range(0)` more boxes spread over the view, for the headroom a bigger
+// level has.
 void BM_BusyLevelFrame(benchmark::State& state) {
   auto game = openGame(state);
   if (!game) return;
