@@ -28,6 +28,7 @@
 #include <regex>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "desktop/desktop_game.h"
@@ -204,7 +205,7 @@ extern "C" char** environ;
 
 struct ProgramRun {
   double wallMs = 0;      // from just before the program was started to its exit
-  double peakMB = 0;      // its largest resident memory (the kernel's count)
+  double peakMB = 0;      // its largest resident memory (read every 5 ms while it runs)
   double firstFrameMs = -1;  // its own figure: from main's start to the first frame shown
   double endMB = -1;      // its own figure: resident memory when the run ended
   std::string error;      // why the run failed, with its standard error
@@ -231,11 +232,22 @@ ProgramRun runProgram(const std::vector<std::string>& args, const std::filesyste
     r.error = std::string("cannot start ") + JR_JUMPRUN + ": " + std::strerror(spawned);
     return r;
   }
+  // The peak comes from the kernel's high-water mark of the program's own memory (VmHWM), read
+  // while it runs: the exit status's ru_maxrss would also count this process's memory, which the
+  // child had until it started the program.
   int status = 0;
-  rusage usage{};
-  wait4(pid, &status, 0, &usage);
+  double peakKb = 0;
+  for (;;) {
+    const pid_t done = waitpid(pid, &status, WNOHANG);
+    if (done == pid || done < 0) break;
+    std::ifstream proc("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(proc, line);) {
+      if (line.rfind("VmHWM:", 0) == 0) peakKb = std::max(peakKb, std::stod(line.substr(6)));
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
   r.wallMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-  r.peakMB = static_cast<double>(usage.ru_maxrss) / 1024.0;  // kilobytes on Linux
+  r.peakMB = peakKb / 1024.0;
   std::ifstream in(err);
   std::stringstream text;
   text << in.rdbuf();
