@@ -63,7 +63,7 @@ Result<std::unique_ptr<DesktopGame>> DesktopGame::open(const WindowSettings& set
   if (!font) return fail(font.error());
   try {
     game->parts_ = std::make_unique<Parts>();
-    game->parts_->scene.emplace();
+    game->parts_->scene.emplace(SceneRendererSettings::forRenderer(game->window_->rendererName()));
     game->parts_->painter.emplace();
     game->parts_->text = std::make_unique<TextRenderer>(*font);
     game->parts_->ui.emplace(*game->parts_->painter, *game->parts_->text);
@@ -79,6 +79,9 @@ Result<std::unique_ptr<DesktopGame>> DesktopGame::open(const WindowSettings& set
 std::string DesktopGame::description() const {
   std::string s = "window " + std::to_string(window_->width()) + "x" + std::to_string(window_->height()) + ", OpenGL " +
                   window_->rendererName() + ", font " + parts_->text->font().path.string();
+  const SceneRendererSettings& q = parts_->scene->settings();
+  s += q.samples > 1 ? ", " + std::to_string(q.samples) + "x multisampling" : ", no multisampling";
+  s += ", shadow map " + std::to_string(q.shadowMapSize);
   s += parts_->audio.available() ? ", sound on" : ", sound off: " + parts_->audio.error();
   return s;
 }

@@ -71,7 +71,7 @@ int millimetres(float v) { return static_cast<int>(std::lround(v * 1000.f)); }
 
 }  // namespace
 
-GpuModel::GpuModel(std::shared_ptr<const Model> model) : model_(std::move(model)) {
+GpuModel::GpuModel(std::shared_ptr<const Model> model, float anisotropy) : model_(std::move(model)) {
   meshes_.resize(model_->meshes.size());
   textures_.assign(model_->textures.size(), 0);
   for (size_t i = 0; i < model_->textures.size(); ++i) {
@@ -92,9 +92,11 @@ GpuModel::GpuModel(std::shared_ptr<const Model> model) : model_(std::move(model)
     const GLint wrap = t.clamp ? GL_CLAMP_TO_EDGE : GL_REPEAT;
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    // Nearest mip level, bilinear within it: half the texel reads of trilinear filtering, which
+    // matters on a software renderer, and no visible banding on these soft textures.
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    if (GLEW_EXT_texture_filter_anisotropic) glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT, 4.f);
+    if (anisotropy > 1 && GLEW_EXT_texture_filter_anisotropic) glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT, anisotropy);
     textures_[i] = id;
   }
   glBindTexture(GL_TEXTURE_2D, 0);

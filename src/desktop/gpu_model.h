@@ -25,8 +25,9 @@ struct GpuPrimitive {
 
 class GpuModel {
  public:
-  /// Keeps `model` alive while uploaded; decodes and uploads its textures now.
-  explicit GpuModel(std::shared_ptr<const Model> model);
+  /// Keeps `model` alive while uploaded; decodes and uploads its textures now, filtered
+  /// anisotropically up to `anisotropy` (1: not) where the driver can.
+  GpuModel(std::shared_ptr<const Model> model, float anisotropy);
   ~GpuModel();
   GpuModel(const GpuModel&) = delete;
   GpuModel& operator=(const GpuModel&) = delete;

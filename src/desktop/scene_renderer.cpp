@@ -1,8 +1,10 @@
 #include "desktop/scene_renderer.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <stdexcept>
+#include <string>
 
 #include "desktop/gpu_model.h"
 #include "desktop/shapes.h"
@@ -25,21 +27,27 @@ layout(location = 3) in vec4 aColour;
 layout(location = 4) in vec4 aJoints;
 layout(location = 5) in vec4 aWeights;
 uniform mat4 uModel;
-uniform bool uSkinned;
+#ifdef SKINNED
 uniform mat4 uJoints[32];
 mat4 skin() {
-  if (!uSkinned) return mat4(1.0);
   return aWeights.x * uJoints[int(aJoints.x)] + aWeights.y * uJoints[int(aJoints.y)] +
          aWeights.z * uJoints[int(aJoints.z)] + aWeights.w * uJoints[int(aJoints.w)];
 }
+#else
+mat4 skin() { return mat4(1.0); }
+#endif
 )";
 
 const char* kLitVertex = R"(
 uniform mat3 uNormalMat;
 uniform mat4 uViewProj;
+uniform mat4 uLightViewProj;
+uniform float uShadowTexel;
+uniform vec3 uLightDir;
 uniform vec2 uUvOffset;
 out vec3 vWorld;
 out vec3 vNormal;
+out vec3 vShadow;
 out vec2 vUv;
 out vec4 vColour;
 void main() {
@@ -47,6 +55,13 @@ void main() {
   vec4 world = uModel * (s * vec4(aPosition, 1.0));
   vWorld = world.xyz;
   vNormal = uNormalMat * (mat3(s) * aNormal);
+  // The point's place in the shadow map, pushed off the surface by about a texel along the normal
+  // of the side that faces the sun (no acne, no peter-panning). Computed per vertex: the light's
+  // projection is affine, so it interpolates exactly.
+  vec3 n = normalize(vNormal);
+  if (dot(n, uLightDir) > 0.0) n = -n;
+  vec4 p = uLightViewProj * vec4(world.xyz + n * (uShadowTexel * 1.5), 1.0);
+  vShadow = p.xyz * 0.5 + 0.5;
   vUv = aUv + uUvOffset;
   vColour = aColour;
   gl_Position = uViewProj * world;
@@ -56,6 +71,7 @@ void main() {
 const char* kLitFragment = R"(#version 330 core
 in vec3 vWorld;
 in vec3 vNormal;
+in vec3 vShadow;
 in vec2 vUv;
 in vec4 vColour;
 uniform vec4 uBase;
@@ -63,8 +79,6 @@ uniform vec3 uEmissive;
 uniform sampler2D uAlbedo;
 uniform sampler2DShadow uShadowMap;
 uniform bool uShadows;
-uniform mat4 uLightViewProj;
-uniform float uShadowTexel;
 uniform float uShadowFar;
 uniform vec3 uLightDir;
 uniform vec3 uLightColour;
@@ -75,19 +89,17 @@ uniform vec2 uFog;
 uniform vec3 uCamera;
 out vec4 fragColour;
 
-float sunShadow(vec3 n, float dist) {
+float sunShadow(float dist) {
   if (!uShadows) return 1.0;
-  // Pushed off the surface along its normal by about a texel: no acne, no peter-panning.
-  vec4 p = uLightViewProj * vec4(vWorld + n * (uShadowTexel * 1.5), 1.0);
-  vec3 c = p.xyz * 0.5 + 0.5;
+  vec3 c = vShadow;
   if (c.x <= 0.0 || c.x >= 1.0 || c.y <= 0.0 || c.y >= 1.0 || c.z >= 1.0) return 1.0;
-  vec2 t = vec2(1.0 / textureSize(uShadowMap, 0).x);
-  float s = 2.0 * texture(uShadowMap, c);
-  s += texture(uShadowMap, c + vec3(-1.2 * t.x, -1.2 * t.y, 0.0));
-  s += texture(uShadowMap, c + vec3(1.2 * t.x, -1.2 * t.y, 0.0));
-  s += texture(uShadowMap, c + vec3(-1.2 * t.x, 1.2 * t.y, 0.0));
-  s += texture(uShadowMap, c + vec3(1.2 * t.x, 1.2 * t.y, 0.0));
-  return mix(s / 6.0, 1.0, smoothstep(uShadowFar * 0.85, uShadowFar, dist));
+  // Four bilinear comparisons around the point: a soft edge some three texels wide.
+  float t = 0.8 / float(textureSize(uShadowMap, 0).x);
+  float s = texture(uShadowMap, c + vec3(-t, -t, 0.0));
+  s += texture(uShadowMap, c + vec3(t, -t, 0.0));
+  s += texture(uShadowMap, c + vec3(-t, t, 0.0));
+  s += texture(uShadowMap, c + vec3(t, t, 0.0));
+  return mix(s * 0.25, 1.0, smoothstep(uShadowFar * 0.85, uShadowFar, dist));
 }
 
 void main() {
@@ -96,7 +108,7 @@ void main() {
   vec4 albedo = uBase * texture(uAlbedo, vUv) * vColour;
   float dist = length(vWorld - uCamera);
   float direct = max(dot(n, -uLightDir), 0.0);
-  float shade = direct > 0.0 ? sunShadow(n, dist) : 1.0;
+  float shade = direct > 0.0 ? sunShadow(dist) : 1.0;
   vec3 ambient = mix(uSkyGround, uSkyTop, n.y * 0.5 + 0.5);
   vec3 lit = albedo.rgb * (ambient + uLightColour * (direct * shade)) + uEmissive;
   float fog = clamp((dist - uFog.x) / max(uFog.y - uFog.x, 0.001), 0.0, 1.0);
@@ -171,7 +183,12 @@ void main() {
 }
 )";
 
-std::string versioned(const char* a, const char* b) { return std::string("#version 330 core\n") + a + b; }
+// A vertex shader of the skinning part and `main`, for rigid meshes or, with `skinned`, for
+// meshes that follow their joints. The two are separate programs because a software rasteriser
+// runs every branch of a shader: a branch on a uniform would skin every vertex of every mesh.
+std::string vertexSource(const char* main, bool skinned) {
+  return std::string("#version 330 core\n") + (skinned ? "#define SKINNED\n" : "") + kSkinning + main;
+}
 
 // The normal matrix: inverse transpose of the model matrix's upper 3x3, column-major.
 void normalMatrix(const Mat4& model, float out[9]) {
@@ -196,48 +213,60 @@ Color linear(Color c) { return {toLinear(c.r), toLinear(c.g), toLinear(c.b), c.a
 
 }  // namespace
 
-struct SceneRenderer::Programs {
-  ShaderProgram lit, depth, sky, particles;
-  // Uniform locations of the lit program.
-  GLint model = -1, normalMat = -1, viewProj = -1, uvOffset = -1, skinned = -1, joints = -1, base = -1, emissive = -1,
-        albedo = -1, shadowMap = -1, shadows = -1, lightViewProj = -1, shadowTexel = -1, shadowFar = -1, lightDir = -1,
+// The lit program for rigid or skinned meshes, with its uniforms' locations.
+struct LitProgram {
+  ShaderProgram program;
+  GLint model = -1, normalMat = -1, viewProj = -1, uvOffset = -1, joints = -1, base = -1, emissive = -1, albedo = -1,
+        shadowMap = -1, shadows = -1, lightViewProj = -1, shadowTexel = -1, shadowFar = -1, lightDir = -1,
         lightColour = -1, skyTop = -1, skyGround = -1, fogColour = -1, fog = -1, camera = -1;
-  // Of the depth program.
-  GLint dModel = -1, dSkinned = -1, dJoints = -1, dLightViewProj = -1;
-  // Of the sky and particle programs.
+  explicit LitProgram(bool skinned)
+      : program(skinned ? "lit (skinned)" : "lit", vertexSource(kLitVertex, skinned).c_str(), kLitFragment) {
+    model = program.uniform("uModel");
+    normalMat = program.uniform("uNormalMat");
+    viewProj = program.uniform("uViewProj");
+    uvOffset = program.uniform("uUvOffset");
+    joints = program.uniform("uJoints");
+    base = program.uniform("uBase");
+    emissive = program.uniform("uEmissive");
+    albedo = program.uniform("uAlbedo");
+    shadowMap = program.uniform("uShadowMap");
+    shadows = program.uniform("uShadows");
+    lightViewProj = program.uniform("uLightViewProj");
+    shadowTexel = program.uniform("uShadowTexel");
+    shadowFar = program.uniform("uShadowFar");
+    lightDir = program.uniform("uLightDir");
+    lightColour = program.uniform("uLightColour");
+    skyTop = program.uniform("uSkyTop");
+    skyGround = program.uniform("uSkyGround");
+    fogColour = program.uniform("uFogColour");
+    fog = program.uniform("uFog");
+    camera = program.uniform("uCamera");
+  }
+};
+
+// The shadow map's depth program for rigid or skinned meshes.
+struct DepthProgram {
+  ShaderProgram program;
+  GLint model = -1, joints = -1, lightViewProj = -1;
+  explicit DepthProgram(bool skinned)
+      : program(skinned ? "depth (skinned)" : "depth", vertexSource(kDepthVertex, skinned).c_str(), kDepthFragment) {
+    model = program.uniform("uModel");
+    joints = program.uniform("uJoints");
+    lightViewProj = program.uniform("uLightViewProj");
+  }
+};
+
+struct SceneRenderer::Programs {
+  LitProgram lit[2]{LitProgram(false), LitProgram(true)};        // rigid, skinned
+  DepthProgram depth[2]{DepthProgram(false), DepthProgram(true)};  // rigid, skinned
+  ShaderProgram sky, particles;
+  // Uniform locations of the sky and particle programs.
   GLint sInvViewProj = -1, sCamera = -1, sTop = -1, sHorizon = -1, sGround = -1;
   GLint pViewProj = -1, pRight = -1, pUp = -1;
+  // The lit or depth program in use while shapes and models are drawn.
+  GLuint inUse = 0;
 
-  Programs()
-      : lit("lit", versioned(kSkinning, kLitVertex).c_str(), kLitFragment),
-        depth("depth", versioned(kSkinning, kDepthVertex).c_str(), kDepthFragment),
-        sky("sky", kSkyVertex, kSkyFragment),
-        particles("particles", kParticleVertex, kParticleFragment) {
-    model = lit.uniform("uModel");
-    normalMat = lit.uniform("uNormalMat");
-    viewProj = lit.uniform("uViewProj");
-    uvOffset = lit.uniform("uUvOffset");
-    skinned = lit.uniform("uSkinned");
-    joints = lit.uniform("uJoints");
-    base = lit.uniform("uBase");
-    emissive = lit.uniform("uEmissive");
-    albedo = lit.uniform("uAlbedo");
-    shadowMap = lit.uniform("uShadowMap");
-    shadows = lit.uniform("uShadows");
-    lightViewProj = lit.uniform("uLightViewProj");
-    shadowTexel = lit.uniform("uShadowTexel");
-    shadowFar = lit.uniform("uShadowFar");
-    lightDir = lit.uniform("uLightDir");
-    lightColour = lit.uniform("uLightColour");
-    skyTop = lit.uniform("uSkyTop");
-    skyGround = lit.uniform("uSkyGround");
-    fogColour = lit.uniform("uFogColour");
-    fog = lit.uniform("uFog");
-    camera = lit.uniform("uCamera");
-    dModel = depth.uniform("uModel");
-    dSkinned = depth.uniform("uSkinned");
-    dJoints = depth.uniform("uJoints");
-    dLightViewProj = depth.uniform("uLightViewProj");
+  Programs() : sky("sky", kSkyVertex, kSkyFragment), particles("particles", kParticleVertex, kParticleFragment) {
     sInvViewProj = sky.uniform("uInvViewProj");
     sCamera = sky.uniform("uCamera");
     sTop = sky.uniform("uTop");
@@ -246,6 +275,11 @@ struct SceneRenderer::Programs {
     pViewProj = particles.uniform("uViewProj");
     pRight = particles.uniform("uRight");
     pUp = particles.uniform("uUp");
+  }
+  void use(const ShaderProgram& p) {
+    if (inUse == p.id()) return;
+    p.use();
+    inUse = p.id();
   }
 };
 
@@ -280,6 +314,25 @@ struct SceneRenderer::Target {
     if (status != GL_FRAMEBUFFER_COMPLETE) free();  // drawn straight into the window instead
   }
 };
+
+bool SceneRendererSettings::softwareRenderer(std::string_view glRenderer) {
+  std::string name(glRenderer);
+  std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  for (const char* soft : {"llvmpipe", "softpipe", "swrast", "software rasterizer", "swiftshader", "basic render driver"}) {
+    if (name.find(soft) != std::string::npos) return true;
+  }
+  return false;
+}
+
+SceneRendererSettings SceneRendererSettings::forRenderer(std::string_view glRenderer) {
+  SceneRendererSettings s;
+  if (softwareRenderer(glRenderer)) {
+    s.samples = 1;
+    s.shadowMapSize = 1024;
+    s.anisotropy = 1;
+  }
+  return s;
+}
 
 SceneRenderer::SceneRenderer(SceneRendererSettings settings)
     : settings_(settings),
@@ -365,7 +418,7 @@ const GpuMesh& SceneRenderer::shapeMesh(const ShapeDraw& s) {
 
 GpuModel& SceneRenderer::gpuModel(const std::shared_ptr<const Model>& m) {
   auto it = gpuModels_.find(m.get());
-  if (it == gpuModels_.end()) it = gpuModels_.emplace(m.get(), std::make_unique<GpuModel>(m)).first;
+  if (it == gpuModels_.end()) it = gpuModels_.emplace(m.get(), std::make_unique<GpuModel>(m, settings_.anisotropy)).first;
   return *it->second;
 }
 
@@ -396,19 +449,22 @@ Mat4 SceneRenderer::shadowMatrix(const SceneFrame& f, const Mat4& /*view*/) cons
 }
 
 void SceneRenderer::drawShapes(const std::vector<const ShapeDraw*>& shapes, bool depthOnly) {
-  const Programs& P = *programs_;
+  Programs& P = *programs_;
+  const LitProgram& lit = P.lit[0];
+  const DepthProgram& depth = P.depth[0];
+  P.use(depthOnly ? depth.program : lit.program);
   for (const ShapeDraw* s : shapes) {
     if (s->kind == ShapeKind::Plane) glDisable(GL_CULL_FACE);
     else glEnable(GL_CULL_FACE);
     if (depthOnly) {
-      glUniformMatrix4fv(P.dModel, 1, GL_FALSE, s->model.data());
+      glUniformMatrix4fv(depth.model, 1, GL_FALSE, s->model.data());
     } else {
-      glUniformMatrix4fv(P.model, 1, GL_FALSE, s->model.data());
+      glUniformMatrix4fv(lit.model, 1, GL_FALSE, s->model.data());
       float nm[9];
       normalMatrix(s->model, nm);
-      glUniformMatrix3fv(P.normalMat, 1, GL_FALSE, nm);
+      glUniformMatrix3fv(lit.normalMat, 1, GL_FALSE, nm);
       const Color c = linear(s->colour);
-      glUniform4f(P.base, c.r, c.g, c.b, c.a);
+      glUniform4f(lit.base, c.r, c.g, c.b, c.a);
     }
     const GpuMesh& mesh = shapeMesh(*s);
     mesh.draw();
@@ -418,7 +474,7 @@ void SceneRenderer::drawShapes(const std::vector<const ShapeDraw*>& shapes, bool
 }
 
 void SceneRenderer::drawModel(const ModelDraw& d, bool depthOnly) {
-  const Programs& P = *programs_;
+  Programs& P = *programs_;
   GpuModel& gpu = gpuModel(d.model);
   const Model& m = *d.model;
   const Color tint = linear(d.tint);
@@ -430,29 +486,31 @@ void SceneRenderer::drawModel(const ModelDraw& d, bool depthOnly) {
     // A skinned mesh goes to model space through its joints; a rigid one through its node.
     const Mat4 world = skinned ? d.world : d.world * d.nodes[i];
     if (skinned) skinMatrices(m, node.skin, d.nodes, joints);
-    const GLint uModel = depthOnly ? P.dModel : P.model, uSkinned = depthOnly ? P.dSkinned : P.skinned;
-    const GLint uJoints = depthOnly ? P.dJoints : P.joints;
-    glUniformMatrix4fv(uModel, 1, GL_FALSE, world.data());
-    glUniform1i(uSkinned, skinned ? 1 : 0);
-    if (skinned) glUniformMatrix4fv(uJoints, static_cast<GLsizei>(joints.size()), GL_FALSE, joints[0].data());
+    const LitProgram& lit = P.lit[skinned ? 1 : 0];
+    const DepthProgram& depth = P.depth[skinned ? 1 : 0];
+    P.use(depthOnly ? depth.program : lit.program);
+    glUniformMatrix4fv(depthOnly ? depth.model : lit.model, 1, GL_FALSE, world.data());
+    if (skinned) {
+      glUniformMatrix4fv(depthOnly ? depth.joints : lit.joints, static_cast<GLsizei>(joints.size()), GL_FALSE, joints[0].data());
+    }
     if (!depthOnly) {
       float nm[9];
       normalMatrix(world, nm);
-      glUniformMatrix3fv(P.normalMat, 1, GL_FALSE, nm);
+      glUniformMatrix3fv(lit.normalMat, 1, GL_FALSE, nm);
     }
     const ResizeMode resize = node.resize != ResizeMode::None ? d.resize : ResizeMode::None;
     for (const GpuPrimitive& p : gpu.mesh(node.mesh, resize, d.size)) {
       if (!depthOnly) {
         const ModelMaterial* mat = p.material >= 0 ? &m.materials[static_cast<size_t>(p.material)] : nullptr;
         const Color b = mat ? mat->baseColor : Color::white();
-        glUniform4f(P.base, b.r * tint.r, b.g * tint.g, b.b * tint.b, b.a * tint.a);
+        glUniform4f(lit.base, b.r * tint.r, b.g * tint.g, b.b * tint.b, b.a * tint.a);
         const Vector3 e = mat ? mat->emissive : Vector3::zero();
-        glUniform3f(P.emissive, e.x, e.y, e.z);
+        glUniform3f(lit.emissive, e.x, e.y, e.z);
         const GLuint tex = mat ? gpu.texture(mat->texture) : 0;
         glBindTexture(GL_TEXTURE_2D, tex ? tex : whiteTexture_);
         // The belt's rubber runs along the model's +Z, which its texture's v follows backwards.
         const float tile = mat && mat->tileMetres > 0 ? mat->tileMetres : 1.f;
-        glUniform2f(P.uvOffset, 0.f, mat && mat->scrolls ? -d.scroll / tile : 0.f);
+        glUniform2f(lit.uvOffset, 0.f, mat && mat->scrolls ? -d.scroll / tile : 0.f);
       }
       glBindVertexArray(p.vao);
       glDrawElements(GL_TRIANGLES, p.count, GL_UNSIGNED_INT, nullptr);
@@ -480,7 +538,7 @@ bool castsInto(const WorldBox& b, const Mat4& lightViewProj) {
 }  // namespace
 
 void SceneRenderer::shadowPass(const SceneFrame& f, const Mat4& lightViewProj) {
-  const Programs& P = *programs_;
+  Programs& P = *programs_;
   glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
   glViewport(0, 0, settings_.shadowMapSize, settings_.shadowMapSize);
   glDepthMask(GL_TRUE);
@@ -489,8 +547,10 @@ void SceneRenderer::shadowPass(const SceneFrame& f, const Mat4& lightViewProj) {
   glDepthFunc(GL_LESS);
   glEnable(GL_POLYGON_OFFSET_FILL);
   glPolygonOffset(1.5f, 3.f);
-  P.depth.use();
-  glUniformMatrix4fv(P.dLightViewProj, 1, GL_FALSE, lightViewProj.data());
+  for (const DepthProgram& d : P.depth) {
+    P.use(d.program);
+    glUniformMatrix4fv(d.lightViewProj, 1, GL_FALSE, lightViewProj.data());
+  }
   std::vector<const ShapeDraw*> casters;
   for (const ShapeDraw& s : f.shapes) {
     if (s.colour.a >= 0.5f && castsInto(s.bounds, lightViewProj)) casters.push_back(&s);
@@ -505,7 +565,7 @@ void SceneRenderer::shadowPass(const SceneFrame& f, const Mat4& lightViewProj) {
 
 void SceneRenderer::drawParticles(const SceneFrame& f, const Mat4& viewProj) {
   if (f.particles.empty()) return;
-  const Programs& P = *programs_;
+  Programs& P = *programs_;
   const Vector3 right = f.cameraRotation * Vector3::right(), up = f.cameraRotation * Vector3::up();
   std::vector<float> glow, dust;
   auto quad = [](std::vector<float>& out, const ParticleDraw& p) {
@@ -516,7 +576,7 @@ void SceneRenderer::drawParticles(const SceneFrame& f, const Mat4& viewProj) {
     }
   };
   for (const ParticleDraw& p : f.particles) quad(p.glow ? glow : dust, p);
-  P.particles.use();
+  P.use(P.particles);
   glUniformMatrix4fv(P.pViewProj, 1, GL_FALSE, viewProj.data());
   glUniform3f(P.pRight, right.x, right.y, right.z);
   glUniform3f(P.pUp, up.x, up.y, up.z);
@@ -542,7 +602,8 @@ void SceneRenderer::drawParticles(const SceneFrame& f, const Mat4& viewProj) {
 void SceneRenderer::draw(const SceneFrame& f) {
   lastTriangles_ = 0;
   lastDrawCalls_ = 1;  // the sky
-  const Programs& P = *programs_;
+  Programs& P = *programs_;
+  P.inUse = 0;  // others' programs ran since the last frame
   const int w = std::max(f.viewportWidth, 1), h = std::max(f.viewportHeight, 1);
   const float aspect = static_cast<float>(w) / static_cast<float>(h);
   const Mat4 view = Mat4::view(f.cameraPosition, f.cameraRotation);
@@ -579,55 +640,64 @@ void SceneRenderer::draw(const SceneFrame& f) {
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LESS);
 
-  P.lit.use();
-  glUniformMatrix4fv(P.viewProj, 1, GL_FALSE, viewProj.data());
-  glUniformMatrix4fv(P.lightViewProj, 1, GL_FALSE, lightViewProj.data());
-  glUniform1i(P.shadows, f.shadows ? 1 : 0);
-  glUniform1f(P.shadowFar, std::min(f.shadowDistance, f.farPlane));
-  glUniform1f(P.shadowTexel, 2.f * std::min(f.shadowDistance, f.farPlane) / static_cast<float>(settings_.shadowMapSize));
   const Vector3 l = f.lightDirection.normalized();
-  glUniform3f(P.lightDir, l.x, l.y, l.z);
   const Color sun = linear(f.lightColour), top = linear(f.sky.top), ground = linear(f.sky.ground), fog = linear(f.sky.horizon);
-  glUniform3f(P.lightColour, sun.r * kSunStrength, sun.g * kSunStrength, sun.b * kSunStrength);
   // The ambient term: the sky's light from above (its zenith and horizon, half white so that warm
   // colours in the shade stay warm), the ground's bounce from below.
-  auto sky = [&](float t, float h, float n) { return t * 0.22f + h * 0.28f + n; };
-  glUniform3f(P.skyTop, sky(top.r, fog.r, 0.3f), sky(top.g, fog.g, 0.3f), sky(top.b, fog.b, 0.3f));
-  glUniform3f(P.skyGround, ground.r * 0.3f + 0.12f, ground.g * 0.3f + 0.12f, ground.b * 0.3f + 0.12f);
-  glUniform3f(P.fogColour, fog.r, fog.g, fog.b);
-  glUniform2f(P.fog, f.fogStart, f.fogEnd);
-  glUniform3f(P.camera, f.cameraPosition.x, f.cameraPosition.y, f.cameraPosition.z);
-  glUniform1i(P.albedo, 0);
-  glUniform1i(P.shadowMap, 1);
-  glUniform1i(P.skinned, 0);
-  glUniform2f(P.uvOffset, 0.f, 0.f);
-  glUniform3f(P.emissive, 0.f, 0.f, 0.f);
+  auto sky = [&](float zenith, float horizon, float white) { return zenith * 0.22f + horizon * 0.28f + white; };
+  for (const LitProgram& lit : P.lit) {
+    P.use(lit.program);
+    glUniformMatrix4fv(lit.viewProj, 1, GL_FALSE, viewProj.data());
+    glUniformMatrix4fv(lit.lightViewProj, 1, GL_FALSE, lightViewProj.data());
+    glUniform1i(lit.shadows, f.shadows ? 1 : 0);
+    glUniform1f(lit.shadowFar, std::min(f.shadowDistance, f.farPlane));
+    glUniform1f(lit.shadowTexel, 2.f * std::min(f.shadowDistance, f.farPlane) / static_cast<float>(settings_.shadowMapSize));
+    glUniform3f(lit.lightDir, l.x, l.y, l.z);
+    glUniform3f(lit.lightColour, sun.r * kSunStrength, sun.g * kSunStrength, sun.b * kSunStrength);
+    glUniform3f(lit.skyTop, sky(top.r, fog.r, 0.3f), sky(top.g, fog.g, 0.3f), sky(top.b, fog.b, 0.3f));
+    glUniform3f(lit.skyGround, ground.r * 0.3f + 0.12f, ground.g * 0.3f + 0.12f, ground.b * 0.3f + 0.12f);
+    glUniform3f(lit.fogColour, fog.r, fog.g, fog.b);
+    glUniform2f(lit.fog, f.fogStart, f.fogEnd);
+    glUniform3f(lit.camera, f.cameraPosition.x, f.cameraPosition.y, f.cameraPosition.z);
+    glUniform1i(lit.albedo, 0);
+    glUniform1i(lit.shadowMap, 1);
+    glUniform2f(lit.uvOffset, 0.f, 0.f);
+    glUniform3f(lit.emissive, 0.f, 0.f, 0.f);
+  }
   glActiveTexture(GL_TEXTURE1);
   glBindTexture(GL_TEXTURE_2D, shadowTexture_);
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, whiteTexture_);
 
+  // Opaque surfaces nearest first: the depth test then spares the shading of what lies behind.
+  const Vector3 eye = f.cameraPosition;
+  auto nearness = [&](const WorldBox& b) { return std::max(0.f, distance(b.center, eye) - b.extents.length()); };
   std::vector<const ShapeDraw*> opaque, transparent;
   for (const ShapeDraw& s : f.shapes) {
     if (!s.visible) continue;
     (s.colour.a < 0.999f ? transparent : opaque).push_back(&s);
   }
+  std::sort(opaque.begin(), opaque.end(), [&](auto* a, auto* b) { return nearness(a->bounds) < nearness(b->bounds); });
+  std::vector<const ModelDraw*> models;
+  for (const ModelDraw& m : f.models) {
+    if (m.visible) models.push_back(&m);
+  }
+  std::sort(models.begin(), models.end(), [&](auto* a, auto* b) { return nearness(a->bounds) < nearness(b->bounds); });
   drawShapes(opaque, false);
   glBindTexture(GL_TEXTURE_2D, whiteTexture_);
   glEnable(GL_CULL_FACE);
-  for (const ModelDraw& m : f.models) {
-    if (m.visible) drawModel(m, false);
-  }
+  for (const ModelDraw* m : models) drawModel(*m, false);
   glBindTexture(GL_TEXTURE_2D, whiteTexture_);
-  glUniform2f(P.uvOffset, 0.f, 0.f);
-  glUniform3f(P.emissive, 0.f, 0.f, 0.f);
-  glUniform1i(P.skinned, 0);
+  // The transparent shapes below take the rigid program as the models left it.
+  P.use(P.lit[0].program);
+  glUniform2f(P.lit[0].uvOffset, 0.f, 0.f);
+  glUniform3f(P.lit[0].emissive, 0.f, 0.f, 0.f);
 
   // The sky after the opaque surfaces, at the far plane: only pixels nothing covers are shaded.
   glDisable(GL_CULL_FACE);
   glDepthFunc(GL_LEQUAL);
   glDepthMask(GL_FALSE);
-  P.sky.use();
+  P.use(P.sky);
   const Mat4 inv = viewProj.inverse();
   glUniformMatrix4fv(P.sInvViewProj, 1, GL_FALSE, inv.data());
   glUniform3f(P.sCamera, f.cameraPosition.x, f.cameraPosition.y, f.cameraPosition.z);
@@ -640,7 +710,6 @@ void SceneRenderer::draw(const SceneFrame& f) {
   glDepthFunc(GL_LESS);
 
   if (!transparent.empty()) {
-    P.lit.use();
     const Vector3 cam = f.cameraPosition;
     auto depth = [&](const ShapeDraw* s) { return (s->model.translationPart() - cam).sqrLength(); };
     std::sort(transparent.begin(), transparent.end(), [&](auto* a, auto* b) { return depth(a) > depth(b); });

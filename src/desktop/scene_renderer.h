@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -101,6 +102,16 @@ struct SceneFrame {
 struct SceneRendererSettings {
   int samples = 4;            ///< multisampling (1: none)
   int shadowMapSize = 2048;   ///< texels along each side of the shadow map
+  float anisotropy = 4;       ///< most anisotropic filtering of model textures (1: none)
+
+  /// The settings for the OpenGL renderer called `glRenderer` (GL_RENDERER). A software
+  /// rasteriser (Mesa's llvmpipe or softpipe, SwiftShader, ...) pays CPU time for every sample,
+  /// shadow texel and texture read: it gets no multisampling (that alone doubled a frame of
+  /// level 1 there), a 1024-texel shadow map and no anisotropic filtering. A GPU gets the
+  /// defaults above.
+  static SceneRendererSettings forRenderer(std::string_view glRenderer);
+  /// Whether `glRenderer` names a software rasteriser.
+  static bool softwareRenderer(std::string_view glRenderer);
 };
 
 class GpuModel;

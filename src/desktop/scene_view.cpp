@@ -26,31 +26,38 @@ SkyGradient skyOf(const SkyMaterial& m) {
   return SkyGradient{m.top, m.horizon, m.bottom};
 }
 
+// Where the renderer's shape centre or model root is in the world.
+Vector3 originOf(const Renderer& r) {
+  const Transform& t = r.transform();
+  return r.offset == Vector3::zero() ? t.position() : t.position() + t.rotation() * jr::scale(r.offset, t.lossyScale());
+}
+
 ShapeDraw shapeOf(const Renderer& r) {
   const Transform& t = r.transform();
   const Vector3 scale = t.lossyScale();
+  const Vector3 at = originOf(r);
   ShapeDraw s;
   s.colour = r.color;
   const Vector3 size = r.size;
   switch (r.shape) {
     case RenderShape::Box:
       s.kind = ShapeKind::Box;
-      s.model = Mat4::trs(t.position(), t.rotation(), jr::scale(size, scale));
+      s.model = Mat4::trs(at, t.rotation(), jr::scale(size, scale));
       break;
     case RenderShape::Sphere:
       s.kind = ShapeKind::Sphere;
-      s.model = Mat4::trs(t.position(), t.rotation(), scale * size.x);
+      s.model = Mat4::trs(at, t.rotation(), scale * size.x);
       break;
     case RenderShape::Capsule:
       // Built at its world size so that a stretched capsule keeps round caps.
       s.kind = ShapeKind::Capsule;
       s.capsuleRadius = std::fabs(size.x * 0.5f * std::max(std::fabs(scale.x), std::fabs(scale.z)));
       s.capsuleHeight = std::max(std::fabs(size.y * scale.y), s.capsuleRadius * 2);
-      s.model = Mat4::trs(t.position(), t.rotation(), Vector3::one());
+      s.model = Mat4::trs(at, t.rotation(), Vector3::one());
       break;
     case RenderShape::Plane:
       s.kind = ShapeKind::Plane;
-      s.model = Mat4::trs(t.position(), t.rotation(), jr::scale({size.x, 1.f, size.z}, scale));
+      s.model = Mat4::trs(at, t.rotation(), jr::scale({size.x, 1.f, size.z}, scale));
       break;
   }
   return s;
@@ -81,7 +88,7 @@ ModelDraw modelOf(const Renderer& r, double gameTime) {
   const Transform& t = r.transform();
   // A resizable piece takes its size into its vertices; any other model is scaled by it.
   const Vector3 s = d.resize != ResizeMode::None ? t.lossyScale() : jr::scale(t.lossyScale(), r.size);
-  d.world = Mat4::trs(t.position(), t.rotation(), s);
+  d.world = Mat4::trs(originOf(r), t.rotation(), s);
   poseOf(r, *d.model, gameTime, d.nodes);
   return d;
 }

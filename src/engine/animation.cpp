@@ -16,7 +16,8 @@ namespace {
 
 // The key pair around `time`: the index of the key at or before it and the fraction towards the
 // next one.
-void keyAt(const std::vector<float>& times, float time, size_t& k, float& f) {
+void keyAt(const ModelChannel& ch, float time, size_t& k, float& f) {
+  const std::vector<float>& times = ch.times;
   if (time <= times.front()) {
     k = 0;
     f = 0;
@@ -27,7 +28,14 @@ void keyAt(const std::vector<float>& times, float time, size_t& k, float& f) {
     f = 0;
     return;
   }
-  k = static_cast<size_t>(std::upper_bound(times.begin(), times.end(), time) - times.begin()) - 1;
+  if (ch.spacing > 0) {
+    k = std::min(static_cast<size_t>((time - times.front()) / ch.spacing), times.size() - 2);
+    // Rounding can land one key off at a key's exact time.
+    if (times[k] > time) --k;
+    else if (times[k + 1] <= time) ++k;
+  } else {
+    k = static_cast<size_t>(std::upper_bound(times.begin(), times.end(), time) - times.begin()) - 1;
+  }
   const float span = times[k + 1] - times[k];
   f = span > 0 ? (time - times[k]) / span : 0.f;
 }
@@ -39,7 +47,7 @@ void sampleClip(const ModelClip& clip, float time, std::vector<NodePose>& pose) 
     if (ch.node < 0 || static_cast<size_t>(ch.node) >= pose.size()) continue;
     size_t k = 0;
     float f = 0;
-    keyAt(ch.times, time, k, f);
+    keyAt(ch, time, k, f);
     if (ch.step) f = 0;
     NodePose& p = pose[static_cast<size_t>(ch.node)];
     if (ch.path == ChannelPath::Rotation) {

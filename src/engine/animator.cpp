@@ -53,10 +53,10 @@ const AnimatorClip* Animator::entryFor(std::string_view state) const {
 
 void Animator::onLateFrame() {
   if (clips.empty()) return;
-  const Renderer* r = object().getComponent<Renderer>();
-  std::shared_ptr<const Model> m = r ? r->sharedModel() : nullptr;
-  if (m != model_) {
-    model_ = std::move(m);
+  if (!renderer_) renderer_ = object().getComponent<Renderer>();
+  const Renderer* r = renderer_.get();
+  if ((r ? r->shownModel() : nullptr) != model_.get()) {
+    model_ = r ? r->sharedModel() : nullptr;
     rest_ = model_ ? model_->restPose() : std::vector<NodePose>{};
     pose_ = rest_;
     clip_ = nullptr;

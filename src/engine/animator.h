@@ -31,6 +31,8 @@
 
 namespace jr {
 
+class Renderer;
+
 /// Which model clip an animator state plays.
 struct AnimatorClip {
   std::string state;    ///< the animator state ("待机")
@@ -89,6 +91,7 @@ class Animator : public Component {
   double enteredAt_ = 0;
   std::string variant_;
   // Sampling.
+  Ref<Renderer> renderer_;  // the renderer on the object, found at the first sampling
   std::shared_ptr<const Model> model_;
   std::vector<NodePose> rest_, pose_, from_, blended_;
   const ModelClip* clip_ = nullptr;

@@ -119,13 +119,17 @@ struct ModelSkin {
 enum class ChannelPath { Translation, Rotation, Scale };
 
 /// The keys of one node property. Values are 3 floats per key (translation, scale) or 4
-/// (rotation as x, y, z, w).
+/// (rotation as x, y, z, w). A property that keeps one value throughout has a single key, and
+/// is left out of its clip when that value is the node's rest value.
 struct ModelChannel {
   int node = -1;
   ChannelPath path = ChannelPath::Translation;
   bool step = false;  ///< STEP keys (hold each value until the next key); else LINEAR
   std::vector<float> times;
   std::vector<float> values;
+  /// Seconds between keys when they are evenly spaced from times[0] (the exporter samples at a
+  /// fixed rate), so that a key is found without a search; 0 otherwise.
+  float spacing = 0;
 };
 
 struct ModelClip {

@@ -19,6 +19,10 @@ namespace {
 
 namespace tg = tinygltf;
 
+// Key values closer than this (metres, scale factors, quaternion components) count as the same:
+// the exporter's samples of a still property differ in their last bits.
+constexpr float kSameValue = 1e-5f;
+
 // Largest model file read (the game's are well under a megabyte).
 constexpr std::uintmax_t kMaxFileBytes = 256u * 1024u * 1024u;
 
@@ -551,6 +555,7 @@ class Converter {
       const tg::Animation& a = g_.animations[i];
       ModelClip clip;
       clip.name = a.name;
+      std::vector<ModelChannel> channels;
       for (size_t c = 0; c < a.channels.size(); ++c) {
         const tg::AnimationChannel& ch = a.channels[c];
         const std::string where = at("animations", i) + "." + at("channels", c);
@@ -597,11 +602,42 @@ class Converter {
           }
         }
         clip.duration = std::max(clip.duration, out.times.back());
-        clip.channels.push_back(std::move(out));
+        // A channel that holds one value throughout (the exporter samples every property of
+        // every joint) keeps a single key: sampling it costs nothing.
+        const bool constant = std::all_of(out.values.begin() + static_cast<std::ptrdiff_t>(per), out.values.end(),
+                                          [&, i = size_t{0}](float v) mutable { return std::fabs(v - out.values[i++ % per]) <= kSameValue; });
+        if (constant) {
+          out.times.resize(1);
+          out.values.resize(per);
+        }
+        if (out.times.size() > 2) {
+          const float spacing = (out.times.back() - out.times.front()) / static_cast<float>(out.times.size() - 1);
+          bool even = spacing > 0;
+          for (size_t k = 1; k < out.times.size() && even; ++k) {
+            even = std::fabs(out.times[k] - (out.times.front() + spacing * static_cast<float>(k))) <= spacing * 1e-3f;
+          }
+          if (even) out.spacing = spacing;
+        }
+        channels.push_back(std::move(out));
+      }
+      // A constant channel that holds the node's rest value changes nothing: sampling skips it.
+      for (ModelChannel& ch : channels) {
+        if (ch.times.size() != 1 || !restValue(m.nodes[static_cast<size_t>(ch.node)], ch)) clip.channels.push_back(std::move(ch));
       }
       m.clips.push_back(std::move(clip));
     }
     return {};
+  }
+
+  static bool restValue(const ModelNode& n, const ModelChannel& ch) {
+    const float* v = ch.values.data();
+    auto near = [](float a, float b) { return std::fabs(a - b) <= kSameValue; };
+    switch (ch.path) {
+      case ChannelPath::Translation: return near(v[0], n.translation.x) && near(v[1], n.translation.y) && near(v[2], n.translation.z);
+      case ChannelPath::Scale: return near(v[0], n.scale.x) && near(v[1], n.scale.y) && near(v[2], n.scale.z);
+      case ChannelPath::Rotation: return std::fabs(dot(Quaternion{v[0], v[1], v[2], v[3]}, n.rotation)) >= 1.f - kSameValue * kSameValue;
+    }
+    return false;
   }
 
   const tg::Model& g_;

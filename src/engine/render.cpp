@@ -102,13 +102,13 @@ Bounds Renderer::bounds() const {
   const Transform& t = transform();
   const std::uint64_t change = t.changeCount();
   resolve();
-  if (change == cachedChange_ && shape == cachedShape_ && size == cachedSize_) return cachedBounds_;
-  Vector3 localCenter = Vector3::zero();
+  if (change == cachedChange_ && shape == cachedShape_ && size == cachedSize_ && offset == cachedOffset_) return cachedBounds_;
+  Vector3 localCenter = offset;
   Vector3 extents = localExtents();
   if (shown_ && !box_.empty()) {
     const ModelBox b = resize_ != ResizeMode::None ? resizedBounds(box_, size, resize_)
                                                    : ModelBox{jr::scale(box_.min, size), jr::scale(box_.max, size)};
-    localCenter = b.center();
+    localCenter = offset + b.center();
     extents = {std::fabs(b.max.x - b.min.x) * 0.5f, std::fabs(b.max.y - b.min.y) * 0.5f, std::fabs(b.max.z - b.min.z) * 0.5f};
   }
   const Vector3 h = scale(extents, t.lossyScale());
@@ -122,6 +122,7 @@ Bounds Renderer::bounds() const {
   cachedChange_ = change;
   cachedShape_ = shape;
   cachedSize_ = size;
+  cachedOffset_ = offset;
   return cachedBounds_;
 }
 
@@ -132,7 +133,8 @@ void Renderer::reflect(KindBuilder<Renderer>& k) {
       .field("model", &Renderer::model)
       .field("node", &Renderer::node)
       .field("clip", &Renderer::clip)
-      .field("scrollSpeed", &Renderer::scrollSpeed);
+      .field("scrollSpeed", &Renderer::scrollSpeed)
+      .field("offset", &Renderer::offset);
 }
 
 // ---------------------------------------------------------------------------------------------

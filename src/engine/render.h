@@ -98,6 +98,9 @@ class Renderer : public Component {
   /// Speed of the model's scrolling textures ("jr_scroll", a belt's rubber) in metres per second
   /// along the model's +Z; default 0.
   float scrollSpeed = 0;
+  /// Where the shape's centre or the model's root sits in the object's local space, in local
+  /// units (default none): a landmark standing on the ground below a trigger's centre.
+  Vector3 offset;
 
   /// The shape's or model's world-space bounding box from the object's current transform.
   Bounds bounds() const;
@@ -126,7 +129,7 @@ class Renderer : public Component {
   // Bounds cache, valid while the transform's change count, shape and size are unchanged.
   mutable std::uint64_t cachedChange_ = ~0ull;
   mutable RenderShape cachedShape_ = RenderShape::Box;
-  mutable Vector3 cachedSize_;
+  mutable Vector3 cachedSize_, cachedOffset_;
   mutable Bounds cachedBounds_;
   // The model named by `model` and `node`, looked up when either name changes.
   mutable std::string resolvedModel_, resolvedNode_;

@@ -117,6 +117,7 @@ TEST_F(SceneViewTest, ModelsComeWithTheirSizePoseAndScroll) {
   EXPECT_EQ(f.size, (Vector3{6, 1, 15}));
   EXPECT_EQ(column(f.world, 0), (Vector3{1, 0, 0})) << "a resized piece is not also scaled";
   EXPECT_EQ(column(v.frame.models[1].world, 1), (Vector3{0, 2, 0})) << "other models are scaled by their size";
+  EXPECT_EQ(column(v.frame.models[1].world, 3), (Vector3{3, 0, 8}));
   EXPECT_NEAR(v.frame.models[2].scroll, 2.f * tw->time().time(), 1e-3f);
   // The sails turn with game time; the character stands in its animator's jump pose.
   const Model& windmill = *v.frame.models[3].model;
@@ -129,6 +130,21 @@ TEST_F(SceneViewTest, ModelsComeWithTheirSizePoseAndScroll) {
   character.globalMatrices(animator->pose(), posed);
   const size_t arm = static_cast<size_t>(character.findNode("LowerArm.R"));
   EXPECT_EQ(v.frame.models[4].nodes[arm].translationPart(), posed[arm].translationPart());
+}
+
+TEST_F(SceneViewTest, AnOffsetMovesTheShapeOrModelWithinItsObject) {
+  Renderer& tower = shape("Tower", RenderShape::Box, {5, 1.5f, 0}, Vector3::one(), {2, 2, 2});
+  tower.model = "tower";
+  tower.offset = {0, -1.5f, 0};
+  tower.object().transform().setEulerAngles({0, 0, 180});  // upside down: the offset turns with it
+  Renderer& box = shape("Box", RenderShape::Box, {0, 0, 0}, Vector3::one());
+  box.offset = {1, 0, 0};
+  const SceneView v = buildSceneView(*tw, 1280, 720);
+  ASSERT_EQ(v.frame.models.size(), 1u);
+  const Vector3 root = column(v.frame.models[0].world, 3);
+  EXPECT_NEAR(root.y, 1.5f + 3.f, 1e-4f);
+  EXPECT_NEAR(root.x, 5.f, 1e-4f);
+  EXPECT_EQ(column(v.frame.shapes[0].model, 3), (Vector3{1, 0, 0}));
 }
 
 TEST_F(SceneViewTest, EveryEmittersParticlesAreDrawn) {

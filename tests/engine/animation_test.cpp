@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/animation.h"
@@ -56,6 +57,33 @@ TEST(Clips, LinearKeysInterpolateAndStepKeysHold) {
     EXPECT_EQ(pose[0].translation, c.position) << c.time;
     EXPECT_NEAR(angle(pose[0].rotation, Quaternion::identity()), c.yaw, 1.5f) << c.time;  // nlerp: close to the arc
     EXPECT_EQ(pose[1].translation, (Vector3{7, 7, 7})) << "a node the clip does not animate keeps its pose";
+  }
+}
+
+TEST(Clips, EvenlySpacedKeysAreFoundAsBySearching) {
+  // 61 keys at the exporter's 30 per second; the value of key k is k, so the sample says which
+  // key pair was used. Exact key times are where rounding the division could land one key off.
+  ModelClip even;
+  even.duration = 2;
+  ModelChannel ch;
+  ch.node = 0;
+  for (int k = 0; k <= 60; ++k) {
+    ch.times.push_back(static_cast<float>(k) / 30.f);
+    ch.values.insert(ch.values.end(), {static_cast<float>(k), 0, 0});
+  }
+  ch.spacing = 1.f / 30.f;
+  even.channels = {ch};
+  ModelClip searched = even;
+  searched.channels[0].spacing = 0;
+  for (int k = 0; k <= 60; ++k) {
+    for (float t : {static_cast<float>(k) / 30.f, std::nextafter(static_cast<float>(k) / 30.f, 0.f),
+                    (static_cast<float>(k) + 0.5f) / 30.f}) {
+      std::vector<NodePose> a(1), b(1);
+      sampleClip(even, t, a);
+      sampleClip(searched, t, b);
+      EXPECT_NEAR(a[0].translation.x, b[0].translation.x, 1e-4f) << t;
+      EXPECT_NEAR(a[0].translation.x, std::min(t * 30.f, 60.f), 1e-3f) << t;
+    }
   }
 }
 

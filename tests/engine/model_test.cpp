@@ -7,7 +7,9 @@
 #include <cmath>
 #include <cstring>
 #include <fstream>
+#include <set>
 
+#include "engine/animation.h"
 #include "engine/json.h"
 #include "engine/model.h"
 #include "engine/models.h"
@@ -61,7 +63,16 @@ TEST(ShippedModels, TheCharacterHasItsSkeletonClipsAndSize) {
     const ModelClip* clip = m.findClip(c.name);
     ASSERT_TRUE(clip) << c.name;
     EXPECT_NEAR(clip->duration, c.length, 0.002f) << c.name;
-    EXPECT_EQ(clip->channels.size(), 45u) << c.name;  // rotation, translation and scale of each joint
+    // Every joint moves in every clip; properties that stay at rest are left out.
+    std::set<int> turned;
+    for (const ModelChannel& ch : clip->channels) {
+      EXPECT_NE(std::find(skin.joints.begin(), skin.joints.end(), ch.node), skin.joints.end()) << c.name;
+      if (ch.path == ChannelPath::Rotation && ch.times.size() > 1) turned.insert(ch.node);
+      if (ch.times.size() > 2) {
+        EXPECT_GT(ch.spacing, 0.f) << c.name << ": the exporter samples at a fixed rate";
+      }
+    }
+    EXPECT_GE(turned.size(), 10u) << c.name;
   }
   // At rest the skinned mesh stands on the origin, 1.92 m tall, arms within +-0.57 m.
   const ModelBox b = m.restBounds();
@@ -316,6 +327,55 @@ TEST(BrokenModels, AreRefusedWithTheFileThePlaceAndTheFault) {
   }
 }
 
+TEST(ModelClips, StillPropertiesKeepOneKeyAndRestingOnesAreLeftOut) {
+  // The triangle's node animated over three keys half a second apart: it slides along x, keeps
+  // its rest rotation throughout and holds a scale of 2 (as the exporter writes every property).
+  Glb g;
+  auto floats = [&](std::initializer_list<float> v) {
+    const auto offset = static_cast<std::uint32_t>(g.bin.size());
+    for (float f : v) {
+      std::uint8_t b[4];
+      std::memcpy(b, &f, 4);
+      g.bin.insert(g.bin.end(), b, b + 4);
+    }
+    g.json["bufferViews"].push_back({{"buffer", 0}, {"byteOffset", offset}, {"byteLength", v.size() * 4}});
+    return static_cast<int>(g.json["bufferViews"].size()) - 1;
+  };
+  auto accessor = [&](int view, int count, const char* type) {
+    g.json["accessors"].push_back({{"bufferView", view}, {"componentType", 5126}, {"count", count}, {"type", type}});
+    return static_cast<int>(g.json["accessors"].size()) - 1;
+  };
+  const int times = accessor(floats({0, 0.5f, 1}), 3, "SCALAR");
+  const int slide = accessor(floats({0, 0, 0, 1, 0, 0, 2, 0, 0}), 3, "VEC3");
+  const int rest = accessor(floats({0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1}), 3, "VEC4");
+  const int grown = accessor(floats({2, 2, 2, 2, 2, 2, 2.000001f, 2, 2}), 3, "VEC3");
+  g.json["buffers"][0]["byteLength"] = g.bin.size();
+  Json samplers = Json::array(), channels = Json::array();
+  int n = 0;
+  for (auto [output, path] : {std::pair{slide, "translation"}, {rest, "rotation"}, {grown, "scale"}}) {
+    samplers.push_back({{"input", times}, {"output", output}});
+    channels.push_back({{"sampler", n++}, {"target", {{"node", 0}, {"path", path}}}});
+  }
+  g.json["animations"] = Json::array({{{"name", "slide"}, {"samplers", samplers}, {"channels", channels}}});
+  const Result<Model> m = g.parse();
+  ASSERT_TRUE(m.ok()) << m.error();
+  const ModelClip& clip = m->clips.at(0);
+  EXPECT_NEAR(clip.duration, 1.f, 1e-6f);
+  ASSERT_EQ(clip.channels.size(), 2u) << "the resting rotation is left out";
+  const ModelChannel& t = clip.channels[0];
+  EXPECT_EQ(t.path, ChannelPath::Translation);
+  EXPECT_EQ(t.times.size(), 3u);
+  EXPECT_NEAR(t.spacing, 0.5f, 1e-6f);
+  const ModelChannel& sc = clip.channels[1];
+  EXPECT_EQ(sc.path, ChannelPath::Scale);
+  EXPECT_EQ(sc.times.size(), 1u) << "a still property keeps one key";
+  std::vector<NodePose> pose = m->restPose();
+  sampleClip(clip, 0.75f, pose);
+  EXPECT_NEAR(pose[0].translation.x, -1.5f, 1e-5f);  // x mirrored into the engine's axes
+  EXPECT_EQ(pose[0].scale, (Vector3{2, 2, 2}));
+  EXPECT_EQ(pose[0].rotation, Quaternion::identity());
+}
+
 TEST(BrokenModels, NothingOutsideTheFileIsRead) {
   // A buffer that names a file next to the model (or anywhere) is refused without opening it.
   test::TempDir dir;
@@ -414,6 +474,9 @@ TEST(ModelRenderers, BoundsFollowTheModelTheResizeAndTheTransform) {
   b = t->bounds();
   EXPECT_NEAR(b.extents.z, 1.6f, 0.01f);  // the doubled x now lies along z
   EXPECT_NEAR(b.extents.x, 0.8f, 0.01f);
+  // Standing on the ground below the object's centre.
+  t->offset = {0, -1.5f, 0};
+  EXPECT_NEAR(t->bounds().min().y, -1.5f, 1e-3f);
 
   // One node of a model; an unknown node is logged once and the shape shows.
   SceneObject& sails = mw.world().createObject("Sails");
