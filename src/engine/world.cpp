@@ -1,6 +1,8 @@
 #include "engine/world.h"
 
+#include "engine/built_objects.h"
 #include "engine/registry.h"
+#include "engine/world_scene_files.h"
 
 #include <algorithm>
 #include <cassert>
@@ -21,7 +23,8 @@ World::World(Registry& registry, WorldConfig config)
       resources_(config_.assetRoot / "resources"),
       random_(config_.seed),
       scheduler_(time_, log_),
-      host_(std::make_unique<NoHost>()) {
+      host_(std::make_unique<NoHost>()),
+      files_(std::make_unique<SceneFiles>()) {
   log_.setCapture(config_.captureLog);
   time_.setFixedDeltaTime(config_.fixedDeltaTime);
   if (config_.storePath.empty()) {

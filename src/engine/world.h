@@ -34,8 +34,7 @@
 #include "common/result.h"
 #include "engine/acting.h"
 #include "engine/host_bridge.h"
-#include "engine/json.h"
-#include "engine/load_context.h"
+#include "engine/json_fwd.h"
 #include "engine/log.h"
 #include "engine/prefab.h"
 #include "engine/random.h"
@@ -51,6 +50,9 @@
 namespace jr {
 
 class Registry;
+class LoadContext;
+class SaveContext;
+struct BuiltObjects;  // engine/built_objects.h
 
 struct WorldConfig {
   std::filesystem::path assetRoot;  ///< folder holding build.json, scenes/, templates/, resources/, sounds/
@@ -84,13 +86,6 @@ class AsyncSceneLoad {
   float progress_ = 0;
   bool done_ = false;
   std::string error_;
-};
-
-/// The objects of a scene or template file, built but not yet part of the world (no hook ran).
-struct BuiltObjects {
-  std::vector<std::unique_ptr<SceneObject>> all;  ///< pre-order
-  std::vector<SceneObject*> roots;
-  Json settings;                                  ///< the file's scene settings, if any
 };
 
 class World {
@@ -337,14 +332,11 @@ class World {
   Scene kept_;
   std::uint64_t nextSceneId_ = kKeptSceneId + 1;
   std::unique_ptr<PendingLoad> pending_;
-  std::unordered_map<std::string, Json> templates_;
+  // The parsed templates and the scene setting handlers (engine/world_scene_files.h).
+  struct SceneFiles;
+  std::unique_ptr<SceneFiles> files_;
   std::vector<std::string> templatesInCheck_;  // templates being checked, outermost first
   std::vector<std::string> instantiating_;     // templates whose copies' hooks are running
-  struct SettingEntry {
-    SettingHandler apply;
-    std::function<Json()> save;
-  };
-  std::unordered_map<std::string, SettingEntry> settings_;
   bool tearingDown_ = false;
   bool droppingSteps_ = false;  // the last frame dropped physics steps
   IgnoredMessages* ignoredInDrain_ = nullptr;  // set while the frame loop delivers queued messages
