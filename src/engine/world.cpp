@@ -1,6 +1,7 @@
 #include "engine/world.h"
 
 #include "engine/built_objects.h"
+#include "engine/random.h"
 #include "engine/registry.h"
 #include "engine/world_scene_files.h"
 
@@ -21,7 +22,7 @@ World::World(Registry& registry, WorldConfig config)
     : registry_(registry),
       config_(std::move(config)),
       resources_(config_.assetRoot / "resources"),
-      random_(config_.seed),
+      random_(std::make_unique<Random>(config_.seed)),
       scheduler_(time_, log_),
       host_(std::make_unique<NoHost>()),
       files_(std::make_unique<SceneFiles>()) {

@@ -37,7 +37,6 @@
 #include "engine/json_fwd.h"
 #include "engine/log.h"
 #include "engine/prefab.h"
-#include "engine/random.h"
 #include "engine/resources.h"
 #include "engine/routine_scheduler.h"
 #include "engine/scene.h"
@@ -49,6 +48,7 @@
 
 namespace jr {
 
+class Random;
 class Registry;
 class LoadContext;
 class SaveContext;
@@ -100,7 +100,7 @@ class World {
   Log& log() { return log_; }
   Store& store() { return *store_; }
   const Resources& resources() const { return resources_; }
-  Random& random() { return random_; }
+  Random& random() { return *random_; }
   Time& time() { return time_; }
   const Time& time() const { return time_; }
   const WorldConfig& config() const { return config_; }
@@ -308,7 +308,7 @@ class World {
   Log log_;
   std::unique_ptr<Store> store_;
   Resources resources_;
-  Random random_;
+  std::unique_ptr<Random> random_;  // engine/random.h
   Time time_;
   RoutineScheduler scheduler_;
   std::unique_ptr<HostBridge> host_;
