@@ -4,6 +4,7 @@
 
 #include "common/files.h"
 #include "engine/built_objects.h"
+#include "engine/codec.h"
 #include "engine/json.h"
 #include "engine/load_context.h"
 #include "engine/registry.h"
