@@ -178,6 +178,8 @@ class World {
   std::shared_ptr<AsyncSceneLoad> loadSceneAsync(int buildIndex);
   /// Loads a scene file directly (tests, the authoring tool); same rules as loadScene.
   bool loadSceneFile(const std::filesystem::path& file, std::string name = {}, int buildIndex = -1);
+  // The calls taking or giving JSON are used with engine/json.h, engine/built_objects.h and
+  // engine/load_context.h (LoadError); world.h itself only names those types.
   /// Builds a file's objects without adding them to the world; throws LoadError.
   BuiltObjects buildFile(const Json& file, const std::string& fileName, bool isTemplate);
   /// Reads and parses a JSON file; throws LoadError with line and column on a syntax error.
