@@ -1,5 +1,8 @@
 #include "engine/scene_checks.h"
 
+#include "engine/built_objects.h"
+#include "engine/json.h"
+#include "engine/load_context.h"
 #include "engine/world.h"
 
 namespace jr {
