@@ -17,6 +17,9 @@
 #include <vector>
 
 #include "common/files.h"
+#include "engine/built_objects.h"
+#include "engine/json.h"
+#include "engine/load_context.h"
 #include "engine/log.h"
 #include "engine/registry.h"
 #include "engine/render.h"

@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include "engine/codec.h"
+#include "engine/json.h"
 #include "engine/registry.h"
 #include "engine/world.h"
 

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/built_objects.h"
+#include "engine/json.h"
 #include "fuzz_world.h"
 
 namespace {

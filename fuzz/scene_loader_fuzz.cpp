@@ -26,6 +26,8 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/built_objects.h"
+#include "engine/json.h"
 #include "engine/load_context.h"
 #include "fuzz_world.h"
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/animation.h"
+#include "engine/codec.h"
 #include "engine/registry.h"
 #include "engine/render.h"
 #include "engine/world.h"

@@ -17,6 +17,7 @@
 #include "common/curve.h"
 #include "common/event.h"
 #include "common/math.h"
+#include "engine/field_info.h"
 #include "engine/json.h"
 #include "engine/load_context.h"
 #include "engine/object.h"
@@ -26,36 +27,6 @@
 #include "engine/value.h"
 
 namespace jr {
-
-template <class T, class Enable = void>
-struct Codec;  // no codec for this field type: specialise Codec<T> or use a supported type
-
-/// One serialised field of a component kind or record.
-template <class Owner>
-struct FieldInfoT {
-  std::string name;
-  std::function<Json(const Owner&, SaveContext&)> save;
-  std::function<void(Owner&, const Json&, LoadContext&)> load;
-};
-
-/// Builds the field list of a plain serialisable record (`static void reflect(RecordBuilder<R>&)`).
-template <class Owner>
-class FieldBuilder {
- public:
-  explicit FieldBuilder(std::vector<FieldInfoT<Owner>>& fields) : fields_(fields) {}
-
-  template <class C, class F>
-  FieldBuilder& field(std::string name, F C::*member) {
-    static_assert(std::is_base_of_v<C, Owner> || std::is_same_v<C, Owner>);
-    fields_.push_back({std::move(name),
-                       [member](const Owner& o, SaveContext& ctx) { return Codec<F>::save(static_cast<const C&>(o).*member, ctx); },
-                       [member](Owner& o, const Json& j, LoadContext& ctx) { Codec<F>::load(static_cast<C&>(o).*member, j, ctx); }});
-    return *this;
-  }
-
- private:
-  std::vector<FieldInfoT<Owner>>& fields_;
-};
 
 struct MethodInfo;
 

@@ -19,9 +19,7 @@
 // a host that knows says it did with it, and every host message the world delivers.
 
 #include <cstdint>
-#include <deque>
 #include <functional>
-#include <map>
 #include <mutex>
 #include <set>
 #include <stdexcept>

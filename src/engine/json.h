@@ -7,8 +7,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/json_fwd.h"
+
 namespace jr {
-using Json = nlohmann::ordered_json;
 
 /// Deepest nesting of arrays and objects a JSON file may have: far beyond any scene (the shipped
 /// ones reach 15), and shallow enough that no reader or writer of the tree runs out of stack.

@@ -5,8 +5,9 @@
 //   static void reflect(RecordBuilder<DelayEvent>& r);      // a record of fields (engine/codec.h)
 //   template <> struct EnumNames<SliderType> { ... };       // an enumeration's names (engine/codec.h)
 //
-// The .cpp that defines `reflect` includes engine/registry.h (and the codec headers of the asset
-// types among its fields); headers stay free of the registry and of the JSON library.
+// The .cpp that defines `reflect` includes engine/registry.h and engine/codec.h (and the codec
+// headers of the asset types among its fields); headers stay free of the registry and of the JSON
+// library.
 
 namespace jr {
 

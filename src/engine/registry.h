@@ -10,7 +10,9 @@
 //   }
 //   registry.add<PlayerController>("PlayerController");
 //
-// A field of a type without a codec, or a method with an unsupported signature, fails to compile.
+// The .cpp defining `reflect` includes engine/codec.h as well (the registry itself names no codec,
+// so that holding or querying a registry does not compile the JSON library). A field of a type
+// without a codec, or a method with an unsupported signature, fails to compile.
 // A kind with `static void resetStatics()` is found the way `reflect` is: Registry::resetStatics()
 // runs it, so a new static is reset by writing that function, never by adding to a list.
 
@@ -22,8 +24,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "engine/codec.h"
 #include "engine/component.h"
+#include "engine/field_info.h"
 #include "engine/value.h"
 
 namespace jr {

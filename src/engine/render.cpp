@@ -5,6 +5,8 @@
 
 #include "engine/audio.h"
 #include "engine/input.h"
+#include "engine/json.h"
+#include "engine/load_context.h"
 #include "engine/models.h"
 #include "engine/registry.h"
 #include "engine/render_codec.h"

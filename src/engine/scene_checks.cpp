@@ -3,6 +3,9 @@
 #include <functional>
 
 #include "engine/animator.h"
+#include "engine/built_objects.h"
+#include "engine/json.h"
+#include "engine/load_context.h"
 #include "engine/models.h"
 #include "engine/render.h"
 #include "engine/world.h"

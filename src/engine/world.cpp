@@ -1,6 +1,9 @@
 #include "engine/world.h"
 
+#include "engine/built_objects.h"
+#include "engine/random.h"
 #include "engine/registry.h"
+#include "engine/world_scene_files.h"
 
 #include <algorithm>
 #include <cassert>
@@ -19,9 +22,10 @@ World::World(Registry& registry, WorldConfig config)
     : registry_(registry),
       config_(std::move(config)),
       resources_(config_.assetRoot / "resources"),
-      random_(config_.seed),
+      random_(std::make_unique<Random>(config_.seed)),
       scheduler_(time_, log_),
-      host_(std::make_unique<NoHost>()) {
+      host_(std::make_unique<NoHost>()),
+      files_(std::make_unique<SceneFiles>()) {
   log_.setCapture(config_.captureLog);
   time_.setFixedDeltaTime(config_.fixedDeltaTime);
   if (config_.storePath.empty()) {

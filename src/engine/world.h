@@ -34,11 +34,9 @@
 #include "common/result.h"
 #include "engine/acting.h"
 #include "engine/host_bridge.h"
-#include "engine/json.h"
-#include "engine/load_context.h"
+#include "engine/json_fwd.h"
 #include "engine/log.h"
 #include "engine/prefab.h"
-#include "engine/random.h"
 #include "engine/resources.h"
 #include "engine/routine_scheduler.h"
 #include "engine/scene.h"
@@ -50,7 +48,11 @@
 
 namespace jr {
 
+class Random;
 class Registry;
+class LoadContext;
+class SaveContext;
+struct BuiltObjects;  // engine/built_objects.h
 
 struct WorldConfig {
   std::filesystem::path assetRoot;  ///< folder holding build.json, scenes/, templates/, resources/, sounds/
@@ -86,13 +88,6 @@ class AsyncSceneLoad {
   std::string error_;
 };
 
-/// The objects of a scene or template file, built but not yet part of the world (no hook ran).
-struct BuiltObjects {
-  std::vector<std::unique_ptr<SceneObject>> all;  ///< pre-order
-  std::vector<SceneObject*> roots;
-  Json settings;                                  ///< the file's scene settings, if any
-};
-
 class World {
  public:
   World(Registry& registry, WorldConfig config = {});
@@ -105,7 +100,7 @@ class World {
   Log& log() { return log_; }
   Store& store() { return *store_; }
   const Resources& resources() const { return resources_; }
-  Random& random() { return random_; }
+  Random& random() { return *random_; }
   Time& time() { return time_; }
   const Time& time() const { return time_; }
   const WorldConfig& config() const { return config_; }
@@ -185,6 +180,8 @@ class World {
   bool loadPending() const { return pending_ != nullptr; }
   /// Loads a scene file directly (tests, the authoring tool); same rules as loadScene.
   bool loadSceneFile(const std::filesystem::path& file, std::string name = {}, int buildIndex = -1);
+  // The calls taking or giving JSON are used with engine/json.h, engine/built_objects.h and
+  // engine/load_context.h (LoadError); world.h itself only names those types.
   /// Builds a file's objects without adding them to the world; throws LoadError.
   BuiltObjects buildFile(const Json& file, const std::string& fileName, bool isTemplate);
   /// Reads and parses a JSON file; throws LoadError with line and column on a syntax error.
@@ -315,7 +312,7 @@ class World {
   Log log_;
   std::unique_ptr<Store> store_;
   Resources resources_;
-  Random random_;
+  std::unique_ptr<Random> random_;  // engine/random.h
   Time time_;
   RoutineScheduler scheduler_;
   std::unique_ptr<HostBridge> host_;
@@ -339,14 +336,11 @@ class World {
   Scene kept_;
   std::uint64_t nextSceneId_ = kKeptSceneId + 1;
   std::unique_ptr<PendingLoad> pending_;
-  std::unordered_map<std::string, Json> templates_;
+  // The parsed templates and the scene setting handlers (engine/world_scene_files.h).
+  struct SceneFiles;
+  std::unique_ptr<SceneFiles> files_;
   std::vector<std::string> templatesInCheck_;  // templates being checked, outermost first
   std::vector<std::string> instantiating_;     // templates whose copies' hooks are running
-  struct SettingEntry {
-    SettingHandler apply;
-    std::function<Json()> save;
-  };
-  std::unordered_map<std::string, SettingEntry> settings_;
   bool tearingDown_ = false;
   bool droppingSteps_ = false;  // the last frame dropped physics steps
   IgnoredMessages* ignoredInDrain_ = nullptr;  // set while the frame loop delivers queued messages

@@ -3,8 +3,13 @@
 #include <algorithm>
 
 #include "common/files.h"
+#include "engine/built_objects.h"
+#include "engine/codec.h"
+#include "engine/json.h"
+#include "engine/load_context.h"
 #include "engine/registry.h"
 #include "engine/world.h"
+#include "engine/world_scene_files.h"
 
 namespace jr {
 
@@ -230,8 +235,8 @@ void World::commitLoad(PendingLoad& load) {
   if (!built.settings.is_null()) {
     LoadContext ctx(*this, load.name);
     for (auto it = built.settings.begin(); it != built.settings.end(); ++it) {
-      auto s = settings_.find(it.key());
-      if (s != settings_.end()) s->second.apply(it.value(), ctx);
+      auto s = files_->settings.find(it.key());
+      if (s != files_->settings.end()) s->second.apply(it.value(), ctx);
     }
   }
   std::vector<SceneObject*> roots = built.roots;
@@ -290,7 +295,7 @@ BuiltObjects World::buildFile(const Json& file, const std::string& fileName, boo
     if (!st.is_object()) ctx.fail("expected an object");
     for (auto it = st.begin(); it != st.end(); ++it) {
       LoadScope sk(ctx, it.key());
-      if (!settings_.count(it.key())) ctx.fail("unknown scene setting \"" + it.key() + "\"");
+      if (!files_->settings.count(it.key())) ctx.fail("unknown scene setting \"" + it.key() + "\"");
     }
     out.settings = st;
   }
@@ -429,8 +434,8 @@ void World::buildComponent(SceneObject& obj, const Json& j, LoadContext& ctx) {
 
 Result<const Json*> World::templateJson(const std::string& name) {
   if (!validName(name)) return fail("template name \"" + printable(name) + "\" is not a plain name");
-  auto it = templates_.find(name);
-  if (it != templates_.end()) return &it->second;
+  auto it = files_->templates.find(name);
+  if (it != files_->templates.end()) return &it->second;
   const std::string shown = "templates/" + name + ".json";
   // A template that holds itself, directly or through others, would be checked for ever.
   if (std::find(templatesInCheck_.begin(), templatesInCheck_.end(), name) != templatesInCheck_.end()) {
@@ -454,7 +459,7 @@ Result<const Json*> World::templateJson(const std::string& name) {
     // Build once to check it, so a broken template is reported where it is first used.
     BuiltObjects probe = buildFile(j, shown, true);
     (void)probe;
-    return &templates_.emplace(name, std::move(j)).first->second;
+    return &files_->templates.emplace(name, std::move(j)).first->second;
   } catch (const LoadError& e) {
     return fail(e.what());
   }
@@ -497,7 +502,7 @@ void Codec<Prefab>::load(Prefab& v, const Json& j, LoadContext& ctx) {
 // Writing back
 
 void World::addSceneSetting(std::string key, SettingHandler apply, std::function<Json()> save) {
-  settings_[std::move(key)] = SettingEntry{std::move(apply), std::move(save)};
+  files_->settings[std::move(key)] = SceneFiles::SettingEntry{std::move(apply), std::move(save)};
 }
 
 Json World::saveObjects(const std::vector<SceneObject*>& roots) const {

@@ -1,5 +1,6 @@
 #include "flow/enter_tutorial_level.h"
 
+#include "engine/codec.h"
 #include "engine/registry.h"
 #include "engine/world.h"
 #include "host/qv_ad_manager.h"

@@ -1,5 +1,6 @@
 // The level manager of one level scene (the progress store it shares is in progress_store.cpp).
 
+#include "engine/codec.h"
 #include "flow/level_manager.h"
 
 #include "engine/animator.h"

@@ -1,5 +1,6 @@
 #include "flow/level_panel_manager.h"
 
+#include "engine/codec.h"
 #include "engine/registry.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"

@@ -1,4 +1,6 @@
 #include "engine/registry.h"
+#include "engine/codec.h"
+#include "engine/scene_object.h"
 #include "flow/tutorial_manager.h"
 
 namespace jr {

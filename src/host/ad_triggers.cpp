@@ -1,5 +1,6 @@
 #include "host/ad_triggers.h"
 
+#include "engine/codec.h"
 #include "engine/registry.h"
 #include "engine/world.h"
 #include "host/host_call.h"

@@ -1,5 +1,6 @@
 #include "host/show_ad_manager.h"
 
+#include "engine/codec.h"
 #include "engine/registry.h"
 #include "engine/world.h"
 #include "host/qv_ad_manager.h"

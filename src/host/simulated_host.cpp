@@ -1,4 +1,5 @@
 #include "host/simulated_host.h"
+#include "engine/json.h"
 #include "engine/script.h"
 
 #include <algorithm>

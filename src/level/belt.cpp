@@ -1,5 +1,6 @@
 #include "level/belt.h"
 
+#include "engine/codec.h"
 #include "engine/physics/character_controller.h"
 #include "engine/registry.h"
 #include "engine/world.h"

@@ -1,5 +1,6 @@
 #include "level/motion.h"
 
+#include "engine/codec.h"
 #include "engine/physics/collider.h"
 #include "engine/registry.h"
 #include "engine/world.h"

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "engine/codec.h"
 #include "engine/physics/collider.h"
 #include "engine/registry.h"
 #include "engine/render.h"

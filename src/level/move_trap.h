@@ -12,6 +12,7 @@
 
 #include "common/math.h"
 #include "engine/component.h"
+#include "engine/transform.h"
 
 namespace jr {
 

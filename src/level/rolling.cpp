@@ -1,5 +1,6 @@
 #include "level/rolling.h"
 
+#include "engine/codec.h"
 #include "engine/registry.h"
 #include "engine/world.h"
 

@@ -1,5 +1,6 @@
 #include "level/ui_move_with_object.h"
 
+#include "engine/codec.h"
 #include "engine/registry.h"
 #include "engine/render.h"
 #include "engine/scene_object.h"

@@ -1,5 +1,6 @@
 #include "panels/play_video_icon.h"
 
+#include "engine/codec.h"
 #include "engine/registry.h"
 #include "engine/world.h"
 

@@ -1,5 +1,6 @@
 #include "panels/qv_canvas_controller.h"
 
+#include "engine/codec.h"
 #include "engine/registry.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"

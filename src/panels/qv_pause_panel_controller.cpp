@@ -1,5 +1,6 @@
 #include "panels/qv_pause_panel_controller.h"
 
+#include "engine/codec.h"
 #include "engine/registry.h"
 #include "engine/ui/button.h"
 #include "engine/world.h"

@@ -1,6 +1,7 @@
 #include "panels/qv_pause_panel_manager.h"
 
 #include "engine/host_bridge.h"
+#include "engine/random.h"
 #include "engine/registry.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"

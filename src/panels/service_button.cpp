@@ -1,5 +1,6 @@
 #include "panels/service_button.h"
 
+#include "engine/codec.h"
 #include "engine/host_bridge.h"
 #include "engine/registry.h"
 #include "engine/ui/text.h"

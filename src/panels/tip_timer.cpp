@@ -1,5 +1,6 @@
 #include "panels/tip_timer.h"
 
+#include "engine/codec.h"
 #include "engine/registry.h"
 #include "engine/world.h"
 #include "panels/qv_canvas_controller.h"

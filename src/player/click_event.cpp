@@ -1,5 +1,6 @@
 #include "player/click_event.h"
 
+#include "engine/codec.h"
 #include "engine/input.h"
 #include "engine/registry.h"
 #include "engine/render.h"

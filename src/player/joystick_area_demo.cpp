@@ -1,5 +1,6 @@
 #include "player/joystick_area_demo.h"
 
+#include "engine/codec.h"
 #include "engine/registry.h"
 #include "engine/ui/ui.h"
 #include "engine/world.h"

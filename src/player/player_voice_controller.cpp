@@ -4,6 +4,7 @@
 
 #include "engine/audio.h"
 #include "engine/audio_codec.h"
+#include "engine/random.h"
 #include "engine/registry.h"
 #include "engine/world.h"
 #include "player/destro_self.h"

@@ -1,5 +1,6 @@
 #include "player/save_script.h"
 
+#include "engine/codec.h"
 #include "engine/physics/collider.h"
 #include "engine/registry.h"
 #include "engine/render.h"

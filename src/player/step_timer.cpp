@@ -1,6 +1,7 @@
 #include "player/step_timer.h"
 
 #include "engine/animator.h"
+#include "engine/codec.h"
 #include "engine/registry.h"
 #include "engine/world.h"
 

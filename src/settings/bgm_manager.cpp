@@ -1,6 +1,7 @@
 #include "settings/bgm_manager.h"
 
 #include "engine/audio.h"
+#include "engine/codec.h"
 #include "engine/registry.h"
 #include "engine/world.h"
 #include "settings/slider_class.h"

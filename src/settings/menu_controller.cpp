@@ -1,6 +1,7 @@
 #include "settings/menu_controller.h"
 
 #include "engine/audio.h"
+#include "engine/codec.h"
 #include "engine/input.h"
 #include "engine/registry.h"
 #include "engine/ui/slider.h"

@@ -1,6 +1,7 @@
 #include "settings/qv_music_setting.h"
 
 #include "engine/audio.h"
+#include "engine/codec.h"
 #include "engine/registry.h"
 #include "engine/world.h"
 #include "settings/qv_bgm_manager.h"

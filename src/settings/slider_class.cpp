@@ -1,5 +1,6 @@
 #include "settings/slider_class.h"
 
+#include "engine/codec.h"
 #include "engine/registry.h"
 #include "engine/ui/slider.h"
 #include "engine/ui/text.h"

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/codec.h"
 #include "engine/input.h"
 #include "engine/registry.h"
 #include "engine/world.h"

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "desktop/scene_view.h"
 #include "engine/animator.h"
 #include "engine/physics/particle_emitter.h"

@@ -1,5 +1,7 @@
 #include "fixture_kinds.h"
 
+#include "engine/codec.h"
+
 namespace jr::test {
 
 std::vector<std::string>* Journal::sink = nullptr;

@@ -4,6 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "common/curve.h"
+#include "common/event.h"
+#include "engine/codec.h"
 #include "engine/registry.h"
 #include "engine/world.h"
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/codec.h"
 #include "support/test_world.h"
 
 namespace jr {

@@ -5,6 +5,8 @@
 
 #include <cmath>
 
+#include "engine/json.h"
+#include "engine/load_context.h"
 #include "engine/render.h"
 #include "engine/render_codec.h"
 #include "support/presentation_fixture.h"

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 
+#include "engine/json.h"
 #include "fixture_kinds.h"
 #include "support/test_world.h"
 

@@ -1,6 +1,7 @@
 // The timeline picture of a host report: its lanes, marks and bands, text from outside kept out of
 // the markup, a width that suits a short run and a ten-minute one, and a real renderer reading it.
 
+#include <cmath>
 #include <gtest/gtest.h>
 
 #include <fstream>

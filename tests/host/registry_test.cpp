@@ -2,6 +2,7 @@
 
 #include <map>
 
+#include "engine/codec.h"
 #include "engine/input.h"
 #include "engine/ui/button.h"
 #include "engine/ui/toggle.h"

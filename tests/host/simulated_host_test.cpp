@@ -3,6 +3,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/load_context.h"
 #include "engine/script.h"
 #include "host/qv_ad_manager.h"
 #include "host/qv_reward_manager.h"

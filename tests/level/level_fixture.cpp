@@ -1,4 +1,5 @@
 #include "game/game_statics.h"
+#include "engine/built_objects.h"
 #include "level/level_fixture.h"
 
 #include <cstdio>

@@ -9,6 +9,7 @@
 #include <functional>
 
 #include "engine/input.h"
+#include "engine/json.h"
 #include "engine/ui/button.h"
 #include "engine/ui/text.h"
 #include "panels/qv_canvas_controller.h"

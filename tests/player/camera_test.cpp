@@ -1,5 +1,6 @@
 // The camera rig (follow, orbit drags, pitch limits, hiding the mesh) and the mouse camera.
 
+#include <cmath>
 #include <gtest/gtest.h>
 
 #include "engine/ui/canvas.h"

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/codec.h"
 #include "engine/physics/physics_world.h"
 #include "engine/world.h"
 

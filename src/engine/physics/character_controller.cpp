@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/codec.h"
 #include "engine/physics/internal.h"
 #include "engine/registry.h"
 #include "engine/world.h"

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/codec.h"
 #include "engine/registry.h"
 #include "engine/render.h"
 #include "engine/scene_object.h"

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/codec.h"
 #include "engine/registry.h"
 #include "engine/scene_object.h"
 #include "engine/ui/button.h"

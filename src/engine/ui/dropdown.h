@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "common/event.h"
+#include "engine/scene_object.h"
 #include "engine/ui/selectable.h"
 #include "engine/ui/text.h"
 

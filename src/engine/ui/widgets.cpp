@@ -1,5 +1,6 @@
 #include <cmath>
 
+#include "engine/codec.h"
 #include "engine/input.h"
 #include "engine/registry.h"
 #include "engine/scene_object.h"

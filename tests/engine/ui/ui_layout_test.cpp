@@ -1,6 +1,7 @@
 // UI layout: layout rectangles resolved to screen rectangles at two screen sizes, canvas scaling,
 // and how transforms and rectangles stay consistent.
 
+#include <cmath>
 #include <gtest/gtest.h>
 
 #include "engine/ui/keep_inside_parent.h"
