@@ -79,9 +79,9 @@ double processCpuSeconds() {
 void keepShot(benchmark::State& state, desktop::DesktopGame& game, const std::string& name) {
   const char* folder = std::getenv("JR_BENCH_SHOTS");
   if (!folder || !*folder) return;
-  std::string error;
   std::filesystem::create_directories(folder);
-  if (!desktop::writePng(std::filesystem::path(folder) / (name + ".png"), game.capture(), error)) state.SkipWithError(error.c_str());
+  const Result<> written = desktop::writePng(std::filesystem::path(folder) / (name + ".png"), game.capture());
+  if (!written) state.SkipWithError(written.error().c_str());
 }
 
 std::unique_ptr<desktop::DesktopGame> openGame(benchmark::State& state) {
@@ -355,9 +355,8 @@ int main(int argc, char** argv) {
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   {
     // What was measured on: the renderer, and the settings it chose for itself.
-    std::string error;
-    auto game = desktop::DesktopGame::open({}, error);
-    benchmark::AddCustomContext("window", game ? game->description() : "none: " + error);
+    const Result<std::unique_ptr<desktop::DesktopGame>> game = desktop::DesktopGame::open({});
+    benchmark::AddCustomContext("window", game ? (*game)->description() : "none: " + game.error());
   }
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
