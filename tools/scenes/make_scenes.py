@@ -222,27 +222,82 @@ DARK = [0.12, 0.12, 0.16, 1]
 ORANGE = (0.96, 0.5, 0.16, 1)
 GREEN = (0.25, 0.65, 0.4, 1)
 SLATE = (0.4, 0.45, 0.6, 1)
+HINT = (0.14, 0.15, 0.2, 0.8)   # the panel picture darkened: hints and info panels over the 3D view
+
+
+# The pictures of assets/ui (its README gives their sizes and slice borders): the one place that
+# says which picture each kind of widget wears. Tinted pictures (buttons, the round button) take
+# the widget's colour; the others are drawn in their own colours (tint white).
+SPRITES = {
+    "button": {"sprite": "button", "pressedSprite": "button_pressed", "border": [28, 32, 28, 34]},
+    "round": {"sprite": "button_round"},
+    "panel": {"sprite": "panel", "border": [32, 32, 32, 32]},
+    "slider_track": {"sprite": "slider_track", "border": [16, 0, 16, 0]},
+    "slider_fill": {"sprite": "slider_fill", "border": [16, 0, 16, 0]},
+    "slider_handle": {"sprite": "slider_handle"},
+    "toggle_off": {"sprite": "toggle_off"},
+    "toggle_on": {"sprite": "toggle_on"},
+    "loading_frame": {"sprite": "loading_frame", "border": [16, 0, 16, 0]},
+    "loading_fill": {"sprite": "loading_fill", "border": [16, 0, 16, 0]},
+    "joystick_base": {"sprite": "joystick_base"},
+    "joystick_knob": {"sprite": "joystick_knob"},
+    "icon_jump": {"sprite": "icon_jump"},
+    "icon_pause": {"sprite": "icon_pause"},
+}
+
+
+def image(picture, color=WHITE, **fields):
+    """An Image wearing the picture `picture` of SPRITES, tinted `color`."""
+    return comp("Image", color=list(color), **SPRITES[picture], **fields)
+
+
+def outline(color=(0, 0, 0, 0.45), distance=2):
+    """A dark outline that keeps white text readable over the 3D view and on coloured buttons."""
+    return comp("Outline", effectColor=list(color), effectDistance=[distance, -distance])
+
+
+TITLE_OUTLINE = outline((0.05, 0.15, 0.35, 0.9), 3)
 
 
 def text(name, words, size=(300, 80), pos=(0, 0), font=40, color=None, anchor=(0.5, 0.5), full=False, active=True,
-         bold=False):
+         bold=False, outlined=False, lift=0):
+    """A text; `full` fills its parent (raised by `lift` units, as a button's face sits over its
+    lip), `outlined` draws it with a dark outline."""
     fields = {"text": words, "fontSize": font, "color": color or WHITE, "alignment": "MiddleCenter",
               "raycastTarget": False}
     if bold:
         fields["fontStyle"] = "Bold"
-    return obj(name, rect=FULL if full else rect(pos, size, anchor), active=active, components=[comp("Text", **fields)])
+    place = rect((0, lift), (0, 0), (0, 0), (1, 1)) if full else rect(pos, size, anchor)
+    if outlined is True:
+        outlined = outline()
+    return obj(name, rect=place, active=active, components=[comp("Text", **fields)] + ([outlined] if outlined else []))
 
 
 def button(name, label, pos, on_click, size=(300, 90), color=ORANGE, anchor=(0.5, 0.5), font=38,
            active=True, label_name="Text"):
+    """A push button: the button picture in `color`, the pressed picture while held, a white label
+    on its face."""
     return obj(name, rect=rect(pos, size, anchor), active=active,
-               components=[comp("Image", color=list(color)), comp("Button", onClick=on_click)],
-               children=[text(label_name, label, font=font, full=True)])
+               components=[image("button", color), comp("Button", onClick=on_click)],
+               children=[text(label_name, label, font=font, full=True, lift=4, outlined=True)])
 
 
-def panel(name, size, children, color=(0.98, 0.97, 0.94, 1), pos=(0, 0), active=True, components=None, full=False):
-    comps = [comp("Image", color=list(color))] + (components or [])
-    return obj(name, rect=FULL if full else rect(pos, size), active=active, components=comps, children=children)
+def icon_button(name, icon, pos, on_click, size, color, anchor, icon_size):
+    """A round button with an icon on it (the jump and pause buttons)."""
+    return obj(name, rect=rect(pos, size, anchor), components=[image("round", color), comp("Button", onClick=on_click)],
+               children=[obj("Icon", rect=rect((0, 5), (icon_size, icon_size)),
+                             components=[image(icon, raycastTarget=False)])])
+
+
+def panel(name, size, children, color=None, pos=(0, 0), active=True, components=None, full=False):
+    """A dialog panel (the panel picture, nine-sliced), or with `full` a plain rectangle of
+    `color` over its whole parent (a backdrop, a dim)."""
+    if full:
+        comps = [comp("Image", color=list(color))]
+    else:
+        comps = [image("panel", color or WHITE)]
+    return obj(name, rect=FULL if full else rect(pos, size), active=active, components=comps + (components or []),
+               children=children)
 
 
 def canvas(name, children, sort=0, components=None, active=True):
@@ -459,6 +514,26 @@ class Layout:
                 for j, (lk, dx, dz, turn, sc) in enumerate(things)]))
 
 
+# Scenery islands of each level, (x, z, width, depth, top, things) as Layout.scenery takes them:
+# off both sides of the route, at least 8 m from its edge, clear of the windmill and the crane.
+TREES = [("tree", -1.2, 0.8, 0, 1.3), ("bush", 1.6, -1.8, 30, 1), ("rock", 1.4, 2.0, 120, 1.2)]
+PINES = [("pine", -1.0, 0.5, 0, 1.4), ("pine", 1.6, 2.0, 40, 1.1), ("bush", 0.4, -2.2, 0, 1)]
+GROVE = [("tree", 0.8, 1.0, 200, 1.2), ("pine", -1.6, -1.0, 10, 1.3), ("rock", 1.8, -2.0, 60, 1)]
+TOWER = [("tower", 0, 0.5, 180, 1.3), ("bush", -1.8, -2.0, 0, 1), ("rock", 2.0, -1.8, 200, 0.8)]
+
+SCENERY = {
+    "level1": [(13, 4, 7, 8, -1.0, TREES), (-13, 9, 8, 7, -0.6, PINES), (14, 28, 7, 8, -0.4, TOWER),
+               (-13, 48, 7, 7, 0.0, GROVE), (13, 58, 8, 8, 0.6, PINES), (-14, 78, 8, 9, 2.4, TREES),
+               (14, 94, 8, 8, 3.6, GROVE)],
+    "level2": [(-13, 5, 7, 8, -1.0, TREES), (13, 14, 8, 7, -0.6, PINES), (-14, 30, 8, 8, -1.2, TOWER),
+               (14, 44, 7, 7, -0.4, GROVE), (-13, 60, 8, 8, -0.2, PINES), (13, 76, 8, 9, -0.6, TREES)],
+    "level3": [(13, 5, 7, 8, -1.0, GROVE), (-13, 10, 8, 7, -0.6, TREES), (14, 30, 8, 8, -0.4, PINES),
+               (-13, 50, 7, 7, 0.0, GROVE), (13, 62, 8, 8, 2.0, TOWER), (-14, 82, 8, 9, 2.2, PINES)],
+    "tutorial": [(13, 4, 7, 8, -1.0, TREES), (-13, 14, 8, 7, -0.6, PINES), (14, 36, 7, 8, -0.8, TOWER),
+                 (-13, 50, 8, 8, -0.4, GROVE)],
+}
+
+
 def show_sign(name, on=True):
     """The event that switches a sign's info light (and so its panel) on or off."""
     return set_active(name + "/Info", on)
@@ -527,13 +602,12 @@ def slider(name, path, pos, size, value, maximum=10):
     """A whole-number slider drawn as a track with a coloured fill up to the value and a handle at
     it (`path` is the slider's own path, for its fill and handle references)."""
     return obj(name, rect=rect(pos, size), components=[
-        comp("Image", color=[0.78, 0.78, 0.78, 1]),
+        image("slider_track"),
         comp("Slider", minValue=0, maxValue=maximum, wholeNumbers=True, value=value, fillRect=path + "/Fill",
              handleRect=path + "/Handle")], children=[
-        obj("Fill", rect=rect((0, 0), (0, 0), (0, 0), (0, 1)), components=[
-            comp("Image", color=list(ORANGE), raycastTarget=False)]),
-        obj("Handle", rect=rect((0, 0), (26, size[1] + 16)), components=[
-            comp("Image", color=[1, 1, 1, 1], raycastTarget=False), comp("Outline", effectColor=[0, 0, 0, 0.35])]),
+        obj("Fill", rect=rect((0, 0), (0, 0), (0, 0), (0, 1)), components=[image("slider_fill", raycastTarget=False)]),
+        obj("Handle", rect=rect((0, 0), (size[1] + 18, size[1] + 18)), components=[
+            image("slider_handle", raycastTarget=False)]),
     ])
 
 
@@ -552,10 +626,10 @@ def music_block(y):
     slider and its text. The widget that drives it sits outside the panel (music_setting)."""
     return [
         text("MusicLabel", "音乐", size=(160, 60), pos=(-300, y), font=32, color=DARK),
-        obj("MusicToggle", rect=rect((-170, y), (56, 56)), components=[
-            comp("Image", color=[0.75, 0.75, 0.75, 1]), comp("Toggle", isOn=True, graphic="%MUSIC%/MusicToggle/Check")],
-            children=[obj("Check", rect=rect((0, 0), (36, 36)), components=[
-                comp("Image", color=list(GREEN), raycastTarget=False)])]),
+        # The switch shows its state: the "on" picture lies over the "off" one while on.
+        obj("MusicToggle", rect=rect((-165, y), (100, 50)), components=[
+            image("toggle_off"), comp("Toggle", isOn=True, graphic="%MUSIC%/MusicToggle/Check")],
+            children=[obj("Check", rect=FULL, components=[image("toggle_on", raycastTarget=False)])]),
         slider("MusicVolume", "%MUSIC%/MusicVolume", (30, y), (280, 30), 6),
         text("MusicVolumeText", "音量：6", size=(160, 60), pos=(260, y), font=30, color=DARK),
     ]
@@ -623,17 +697,17 @@ def level_canvases(label, infos, success, hints=None):
         obj("DragArea", rect=FULL, components=[comp("Image", color=[1, 1, 1, 0]), comp("ClickEvent", MoveSpeed=200)]),
         obj("Infos", rect=rect((0, 0), REFERENCE), children=[info_panel(*info) for info in infos]),
         obj("Joystick", rect=rect((190, 190), (260, 260), (0, 0)), components=[
-            comp("Image", color=[1, 1, 1, 0.22]),
+            image("joystick_base", (1, 1, 1, 0.85)),
             comp("JoystickAreaDemo", Joystick="GameCanvas/Joystick/Knob", m_radius=100,
                  m_onDrag=[call("GameUI", "GameUIManager", "InputJay")],
                  m_onEndDrag=[call("GameUI", "GameUIManager", "InputJay")])],
             children=[obj("Knob", rect=rect((0, 0), (110, 110)), components=[
-                comp("Image", color=[1, 1, 1, 0.6], raycastTarget=False)])]),
-        button("JumpButton", "跳", (-180, 180), [call("GameUI", "GameUIManager", "PlayerJump")], size=(170, 170),
-               color=(1, 1, 1, 0.3), anchor=(1, 0), font=60),
-        button("PauseBtn", "暂停", (-80, -80), [set_active("PausePanel", True),
-                                              call("LevelManager", "LevelManager", "Pause")],
-               size=(120, 80), color=(0.2, 0.2, 0.25, 0.7), anchor=(1, 1), font=30),
+                image("joystick_knob", (1, 1, 1, 0.95), raycastTarget=False)])]),
+        icon_button("JumpButton", "icon_jump", (-180, 180), [call("GameUI", "GameUIManager", "PlayerJump")],
+                    (170, 170), ORANGE[:3] + (0.85,), (1, 0), 100),
+        icon_button("PauseBtn", "icon_pause", (-80, -80), [set_active("PausePanel", True),
+                                                           call("LevelManager", "LevelManager", "Pause")],
+                    (96, 96), (0.2, 0.22, 0.3, 0.75), (1, 1), 56),
         obj("LevelLabel", rect=rect((150, -50), (260, 60), (0, 1)), components=[
             comp("Text", text=label, fontSize=38, color=WHITE, alignment="MiddleCenter", fontStyle="Bold",
                  raycastTarget=False),
@@ -670,9 +744,9 @@ def info_panel(name, words, side=1):
     1: the sign stands right of the path, -1: left), so it covers the sign's surroundings, not the
     route; near the screen's edge it slides back inside so that its text is never cut."""
     pivot = (0.0, 0.5) if side > 0 else (1.0, 0.5)
-    return obj(name, rect=rect((0, 0), (340, 60), pivot=pivot), active=False, components=[
-        comp("Image", color=[0, 0, 0, 0.5], raycastTarget=False), comp("KeepInsideParent")],
-        children=[text("Text", words, font=26, full=True)])
+    return obj(name, rect=rect((0, 0), (360, 72), pivot=pivot), active=False, components=[
+        image("panel", HINT, raycastTarget=False), comp("KeepInsideParent")],
+        children=[text("Text", words, font=26, full=True, outlined=True)])
 
 
 def level_scene(label, layout, infos, success, hints=None, spawn=(0, 0.05, 0)):
@@ -745,6 +819,7 @@ def level1():
     L.floor("Goal", 80.2, 101, top=5.0, look_name="sand", warn="near")
     L.finish("Finish", 90, finish_chain(), top=5.0)
     L.wall("EndWall", 100.4, top=5.0)
+    L.scenery(SCENERY["level1"])
     return level_scene("第 1 关", L, [("JumpInfo", "跳过前面的坑！", -1), ("BeltInfo", "传送带会推着你走"),
                                       ("LiftInfo", "站上升降台，等它升上去")], level_success())
 
@@ -769,6 +844,7 @@ def level2():
     L.floor("Goal", 62.5, 84, look_name="sand", warn="near")
     L.finish("Finish", 73, finish_chain())
     L.wall("EndWall", 83.4)
+    L.scenery(SCENERY["level2"])
     return level_scene("第 2 关", L, [("FerryInfo", "等渡船停稳再上船"), ("SweeperInfo", "红色横杆扫过来时跳起来")],
                        level_success())
 
@@ -800,6 +876,7 @@ def level3():
     L.wall("EndWall", 95.4, top=3.5)
     done = success_screen("全部通关！", "你已经完成了所有关卡", [
         ("HomeBtn", "主页", -120, "Home", SLATE), ("ReloadBtn", "重玩", 120, "ReLoad", GREEN)])
+    L.scenery(SCENERY["level3"])
     return level_scene("第 3 关", L, [("CraneInfo", "踩着吊车放下的货箱过去"), ("BeltInfo", "传送带往回推，快跑！")], done)
 
 
@@ -864,12 +941,13 @@ def tutorial():
              ("HintBelt", "踩上传送带，它会推着你往前走"), ("HintFerry", "等平台停稳再走上去，它晃动时就要开走了"),
              ("HintFinish", "跑过前面的终点拱门就过关！")]
     hints = obj("Tutorial", rect=FULL, components=[comp("TutorialManager", _normalDelay=0)], children=[
-        obj(n, rect=rect((0, 250), (720, 76)), active=False, components=[
-            comp("Image", color=[0, 0, 0, 0.5], raycastTarget=False)], children=[text("Text", w, font=34, full=True)])
+        obj(n, rect=rect((0, 250), (760, 90)), active=False, components=[
+            image("panel", HINT, raycastTarget=False)], children=[text("Text", w, font=34, full=True, outlined=True)])
         for n, w in words])
     done = success_screen("教程完成！", "现在去挑战第 1 关吧", [
         ("HomeBtn", "主页", -220, "Home", SLATE), ("ReloadBtn", "重玩", 0, "ReLoad", GREEN),
         ("NextBtn", "第 1 关", 220, "NextLevel", ORANGE)])
+    L.scenery(SCENERY["tutorial"])
     return level_scene("新手教程", L, [], done, hints=hints)
 
 
@@ -897,9 +975,9 @@ def home():
     for n, x in ((1, -250), (2, 0), (3, 250)):
         name = "L%d" % n
         level_buttons.append(obj(name, rect=rect((x, 0), (200, 200)), components=[
-            comp("Image", color=list(ORANGE)),
+            image("button", ORANGE),
             comp("Button", onClick=[call(select, "LevelPanelManager", "EnterLevel", n)])], children=[
-            text("Num", str(n), font=80, full=True), lock_icon()]))
+            text("Num", str(n), font=80, full=True, lift=4, outlined=True), lock_icon()]))
         entries.append({"levelName": "第%d关" % n, "levelBtn": "%s/%s" % (select, name),
                         "levelText": "%s/%s/Num" % (select, name), "levelLockIcon": "%s/%s/Lock" % (select, name)})
     objs = [
@@ -921,23 +999,23 @@ def home():
         obj("Front", components=[comp("EnterTutorialLevel", SelectLevelPanel=select)]),
         obj("QV_ADManager", components=[comp("ShowADManager"), comp("QVADManager")]),
         canvas("HomeCanvas", [
-            text("Title", "跳跃小子", size=(600, 120), pos=(0, 280), font=80),
+            text("Title", "跳跃小子", size=(600, 120), pos=(0, 260), font=80, outlined=TITLE_OUTLINE),
             button("StartBtn", "开始游戏", (0, -60), [call("Front", "EnterTutorialLevel", "StartGame")]),
             button("TutorialBtn", "新手教程", (0, -180), [call("Front", "EnterTutorialLevel", "StartTutorial")],
                    color=GREEN),
             button("SettingsBtn", "设置", (-80, -60), [set_active(settings, True)], size=(120, 80), anchor=(1, 1),
                    color=(0.2, 0.2, 0.25, 0.8), font=30),
             obj("EmailLabel", rect=rect((0, 0), (420, 40), (0, 1)), components=[
-                comp("Text", text="", fontSize=20, raycastTarget=False)]),
+                comp("Text", text="", fontSize=20, raycastTarget=False), outline()]),
             obj("MoreGameBtn", rect=rect((110, 60), (200, 70), (0, 0)), components=[
-                comp("Image", color=[0.5, 0.3, 0.8, 1]), comp("Button")],
-                children=[text("Text", "更多精彩", font=30, full=True)]),
+                image("button", (0.5, 0.3, 0.8, 1)), comp("Button")],
+                children=[text("Text", "更多精彩", font=30, full=True, lift=4, outlined=True)]),
             obj("PolicyBtn", rect=rect((330, 60), (200, 70), (0, 0)), components=[
-                comp("Image", color=list(SLATE)), comp("Button")],
-                children=[text("Text", "隐私政策", font=30, full=True)]),
+                image("button", SLATE), comp("Button")],
+                children=[text("Text", "隐私政策", font=30, full=True, lift=4, outlined=True)]),
             obj("VideoIcon", rect=rect((-200, -60), (90, 90), (1, 1)), children=[
-                obj("Icon", rect=rect((0, 0), (90, 90)), components=[comp("Image", color=[0.9, 0.2, 0.2, 1])],
-                    children=[text("Text", "▶", font=50, full=True)])]),
+                obj("Icon", rect=rect((0, 0), (90, 90)), components=[image("round", (0.9, 0.2, 0.2, 1))],
+                    children=[text("Text", "▶", font=44, full=True, lift=5)])]),
             music_setting(settings),
             obj("TipTimer", rect=FULL, components=[comp("TipTimer", Confirm_btn="HomeCanvas/TipTimer/TipPanel/Confirm")],
                 children=[panel("TipPanel", (640, 320), [
@@ -965,20 +1043,25 @@ def home():
                  LoadingSlider=qv + "/LoadingPanel/LoadingSlider", _infoText=qv + "/PausePanel/Info")],
             children=[
                 panel("HomePanel", None, full=True, color=(0.16, 0.4, 0.7, 1), children=[
-                    text("Title", "跳跃小子", size=(700, 140), pos=(0, 150), font=90),
+                    text("Title", "跳跃小子", size=(700, 140), pos=(0, 150), font=90, outlined=TITLE_OUTLINE),
                     button("StartButton", "开始游戏", (0, -150), [], size=(300, 100), label_name="Label"),
                 ]),
                 panel("LoadingPanel", None, full=True, active=False, color=(0.1, 0.1, 0.14, 1), children=[
                     text("Label", "加载中…", pos=(0, -120), font=40),
+                    # The frame, and inside it (4 units in) the fill up to the progress.
                     obj("LoadingSlider", rect=rect((0, -200), (800, 40)), components=[
-                        comp("Image", color=[0.7, 0.7, 0.7, 1]), comp("Slider", minValue=0, maxValue=1)]),
+                        image("loading_frame"), comp("Slider", minValue=0, maxValue=1,
+                                                     fillRect=qv + "/LoadingPanel/LoadingSlider/Area/Fill")],
+                        children=[obj("Area", rect=rect((0, 0), (-8, -8), (0, 0), (1, 1)), children=[
+                            obj("Fill", rect=rect((0, 0), (0, 0), (0, 0), (0, 1)),
+                                components=[image("loading_fill", raycastTarget=False)])])]),
                 ]),
                 panel("PausePanel", (700, 400), [
                     text("Info", "", size=(600, 150), pos=(0, 60), font=45, color=DARK),
                     obj("CloseButton", rect=rect((0, 80), (225, 75), (0.5, 0)), components=[
-                        comp("Image", color=list(ORANGE)),
+                        image("button", ORANGE),
                         comp("Button", onClick=[set_active(qv + "/PausePanel", False)])],
-                        children=[text("Label", "关闭", font=45, full=True)]),
+                        children=[text("Label", "关闭", font=45, full=True, lift=4, outlined=True)]),
                 ], active=False, components=[comp("PauseManager")]),
             ]),
         obj("QV_PausePanelManager", rect=rect((640, 360), REFERENCE, (0, 0)), components=[
