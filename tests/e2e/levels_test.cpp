@@ -17,7 +17,9 @@
 #include "e2e/playthrough.h"
 #include "engine/input.h"
 #include "engine/layout_rect.h"
+#include "engine/animator.h"
 #include "engine/model.h"
+#include "engine/physics/particle_emitter.h"
 #include "engine/physics/collider.h"
 #include "engine/render.h"
 #include "engine/ui/text.h"
@@ -181,6 +183,16 @@ TEST_P(LevelRuns, FromTheStartThroughTheFinish) {
   SceneObject* words = run.world().find("Success/Card/Words");
   ASSERT_NE(words, nullptr);
   EXPECT_EQ(words->getComponent<Text>()->text(), level.success);
+  // The player cheers (the idle of the animator's success variant) and the fireworks go off over
+  // the gate.
+  SceneObject* player = run.world().find("Player");
+  ASSERT_NE(player, nullptr);
+  EXPECT_EQ(player->getComponent<Animator>()->currentClip(), "win") << level.name;
+  SceneObject* fireworks = run.world().find("Finish/Fireworks");
+  ASSERT_NE(fireworks, nullptr);
+  ASSERT_FALSE(fireworks->transform().children().empty());
+  for (Transform* t : fireworks->transform().children())
+    EXPECT_GE(t->object().getComponent<ParticleEmitter>()->bursts(), 1) << level.name << ": " << t->object().name();
   // Its buttons lie inside its card; the next-level button only where there is a next level.
   Ui& ui = run.world().system<Ui>();
   SceneObject* card = run.world().find("Success/Card");

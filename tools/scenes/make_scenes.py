@@ -9,8 +9,17 @@ scene files store it. A piece is built around its own origin and its parts are p
 that origin; `local_to()` is the one place that turns a world position into a child's position.
 
 What each kind of piece looks like is chosen in one place, LOOKS: the layout code names a look
-("grass", "belt_slat", ...) and never a colour or shape of its own, so a model can later replace a
-look without touching any layout. Colliders are sized by the layout, never by the look.
+("grass", "belt", "goods", ...) and never a colour, shape or model of its own. A look is a coloured
+shape or a model of assets/models, fitted by `look()` to the box the layout gives it (resizable
+blocks and the belt have their faces moved out to it, other models are scaled). Colliders are
+sized by the layout, never by the look; a piece whose model does not sit at its own origin (the
+checkpoint marker, the finish gate, the windmill, the crane) carries it on a child object placed
+by the piece function. The UI's pictures are chosen the same way, in SPRITES (assets/ui).
+
+Beside the route stand scenery islands (SCENERY) that collide with nothing and lie beyond a jump's
+reach. The player wears the character model with its animator and landing puff, checkpoints burst
+when reached, the finish sets off fireworks (particle emitters), and the camera keeps out of
+geometry. assets/scenes/README.md lists every look and the checks that guard the scenes.
 
 After writing the files the script runs the authoring tool JUMPRUN_SCENE (the built
 `jumprun-scene`) to attach the components whose attach-time set-up builds or names their objects
@@ -937,7 +946,7 @@ def tutorial():
     L.checkpoint("Hint4", 44, event=nt, once=True)
     L.finish("Finish", 51, finish_chain(extra=nt))  # the request after the last hint hides it
     L.wall("EndWall", 59.4)
-    words = [("HintMove", "拖动左下角的摇杆，向前走"), ("HintJump", "点右下角的「跳」，跳过前面的坑"),
+    words = [("HintMove", "拖动左下角的摇杆，向前走"), ("HintJump", "点右下角的跳跃键，跳过前面的坑"),
              ("HintBelt", "踩上传送带，它会推着你往前走"), ("HintFerry", "等平台停稳再走上去，它晃动时就要开走了"),
              ("HintFinish", "跑过前面的终点拱门就过关！")]
     hints = obj("Tutorial", rect=FULL, components=[comp("TutorialManager", _normalDelay=0)], children=[
@@ -983,16 +992,16 @@ def home():
     objs = [
         obj("Main Camera", tag="MainCamera", at=(0, 3, -10), components=[comp("Camera", fieldOfView=60)]),
         # The character on show, turning slowly in its idle on a grass island with scenery.
-        obj("Showcase", components=[look("player"), animator(),
+        obj("Showcase", at=(3.2, 0, -1.5), rotation=[0, 180, 0], components=[look("player"), animator(),
                                     comp("Rolling", RollingObject="Showcase", RollingSpeed=40)]),
         solid("Ground", (0, -0.5, 0), (12, 1, 12), "grass"),
         decor("Lava", (0, -1.5, 10), (120, 1, 120), "lava"),
         decor("Windmill", (-8, -1.5, 12), None, "windmill", rotation=[0, 160, 0], scale=(1.3,) * 3),
         decor("Tower", (7.5, -1.5, 14), None, "tower", scale=(1.4,) * 3),
-        decor("Pine", (-4.2, 0, 3.5), None, "pine"),
-        decor("Tree", (4.3, 0, 3), None, "tree", rotation=[0, 40, 0]),
+        decor("Pine", (-4.4, 0, 3.5), None, "pine"),
+        decor("Tree", (5.2, 0, 3.5), None, "tree", rotation=[0, 40, 0]),
         decor("Bush", (-3, 0, -2.5), None, "bush"),
-        decor("Rock", (3.4, 0, -2.2), None, "rock", rotation=[0, 200, 0]),
+        decor("Rock", (-1.6, 0, -3.4), None, "rock", rotation=[0, 200, 0]),
         decor("Crate", (-2.3, 0.4, 1.2), (0.8, 0.8, 0.8), "crate", rotation=[0, 20, 0]),
         menu_controller(settings),
         obj("LevelManager", components=[comp("LevelManager")]),
