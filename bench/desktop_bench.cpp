@@ -2,13 +2,11 @@
 // a whole frame of level 1 at 1280 x 720 (the game's frame, the 3D view with its shadow map, the
 // UI, finished on the GPU and shown), the drawing alone, the time from opening the window to its
 // first frame, and the window program itself (jumprun) from its start to its first frame and its
-// memory while it plays level 1. The goals: a frame of the dressed level under 8 ms with shadows
-// on, the program's first frame within 500 ms of its start, its memory under 200 MB.
+// memory while it plays level 1. The goals: a frame of level 1 under 8 ms with shadows on, the
+// program's first frame within 500 ms of its start, its memory under 200 MB.
 //
-// Needs a display: run it under tests/desktop/with_xvfb.sh. "dressed" is the shipped scenes with
-// the game's models, pictures and effects (dressed_assets.h); "shipped" the scene files as they
-// are. With JR_BENCH_SHOTS=<folder> each benchmark of a level also writes its last frame there as
-// a PNG, to look at what was measured.
+// Needs a display: run it under tests/desktop/with_xvfb.sh. With JR_BENCH_SHOTS=<folder> each
+// benchmark of a level also writes its last frame there as a PNG, to look at what was measured.
 
 #include <benchmark/benchmark.h>
 
@@ -33,7 +31,6 @@
 
 #include "desktop/desktop_game.h"
 #include "desktop/frame_stats.h"
-#include "dressed_assets.h"
 #include "engine/registry.h"
 #include "engine/render.h"
 #include "engine/scene_object.h"
@@ -46,19 +43,13 @@ using namespace jr;
 
 const std::filesystem::path kGame = JR_ASSET_DIR;
 
-// The dressed copy of the assets, made once per run.
-const std::filesystem::path& dressed() {
-  static const bench::DressedAssets copy(kGame, "jr_dressed");
-  return copy.root();
-}
-
 struct Session {
   Registry registry;
   std::unique_ptr<World> world;
-  explicit Session(int buildIndex, bool dressedScenes = true) {
+  explicit Session(int buildIndex) {
     registerGameKinds(registry);
     WorldConfig c;
-    c.assetRoot = dressedScenes ? dressed() : kGame;
+    c.assetRoot = kGame;
     world = std::make_unique<World>(registry, c);
     world->log().setSink([](std::string_view) {});
     installPresentationSystems(*world);
@@ -96,8 +87,7 @@ std::unique_ptr<desktop::DesktopGame> openGame(benchmark::State& state) {
 void BM_Level1Frame(benchmark::State& state) {
   auto game = openGame(state);
   if (!game) return;
-  const bool dressedScenes = state.range(1) != 0;
-  Session s(1, dressedScenes);
+  Session s(1);
   const bool withGame = state.range(0) != 0;
   // Warm up: shaders compiled, glyphs rendered, the player settled on the ground.
   for (int i = 0; i < 120; ++i) {
@@ -114,21 +104,20 @@ void BM_Level1Frame(benchmark::State& state) {
   }
   state.counters["cpu_ms_all_threads"] = (processCpuSeconds() - cpuBefore) * 1000.0 / static_cast<double>(state.iterations());
   game->drawWorld(*s.world);
-  keepShot(state, *game, dressedScenes ? "level1_dressed" : "level1_shipped");
+  keepShot(state, *game, "level1");
   state.counters["resident_MB"] = static_cast<double>(desktop::residentBytes()) / (1024.0 * 1024.0);
-  state.SetLabel(std::string(dressedScenes ? "dressed, " : "shipped, ") + (withGame ? "game frame + draw + show" : "draw + show"));
+  state.SetLabel(withGame ? "game frame + draw + show" : "draw + show");
 }
 BENCHMARK(BM_Level1Frame)
-    ->Args({1, 1})
-    ->Args({0, 1})
-    ->Args({1, 0})
+    ->Arg(1)
+    ->Arg(0)
     ->Unit(benchmark::kMillisecond)
     ->MinTime(3.0)
     ->UseRealTime();
 
-// Every other dressed scene (build index `range(0)`: the home screen, levels 2 and 3, the
+// Every other scene (build index `range(0)`: the home screen, levels 2 and 3, the
 // tutorial), game frame, drawing and showing, for the figure of each and its picture.
-void BM_DressedSceneFrame(benchmark::State& state) {
+void BM_SceneFrame(benchmark::State& state) {
   auto game = openGame(state);
   if (!game) return;
   const int index = static_cast<int>(state.range(0));
@@ -146,12 +135,12 @@ void BM_DressedSceneFrame(benchmark::State& state) {
     game->present();
   }
   game->drawWorld(*s.world);
-  keepShot(state, *game, "dressed_" + name);
+  keepShot(state, *game, name);
   state.SetLabel(name);
 }
-BENCHMARK(BM_DressedSceneFrame)->Arg(0)->Arg(2)->Arg(3)->Arg(4)->Unit(benchmark::kMillisecond)->MinTime(1.0)->UseRealTime();
+BENCHMARK(BM_SceneFrame)->Arg(0)->Arg(2)->Arg(3)->Arg(4)->Unit(benchmark::kMillisecond)->MinTime(1.0)->UseRealTime();
 
-// The dressed level 1 with `range(0)` more boxes spread over the view, for the headroom a bigger
+// Level 1 with `range(0)` more boxes spread over the view, for the headroom a bigger
 // level has.
 void BM_BusyLevelFrame(benchmark::State& state) {
   auto game = openGame(state);
@@ -270,20 +259,17 @@ std::filesystem::path freshDir(const char* name) {
   return dir;
 }
 
-std::vector<std::string> assetArgs(bool dressedScenes) {
-  return {"--assets", (dressedScenes ? dressed() : kGame).string()};
-}
+std::vector<std::string> assetArgs() { return {"--assets", kGame.string()}; }
 
 // From the program's start to its first frame: one frame of the home screen, then it exits. The
 // time measured is the whole run, exit included (so at least the time to the first frame); the
 // counter program_first_frame_ms is the program's own figure, from its main().
 void BM_ProgramFirstFrame(benchmark::State& state) {
-  const bool dressedScenes = state.range(0) != 0;
   const auto dir = freshDir("first");
   double own = 0, peak = 0;
   for (auto _ : state) {
     std::filesystem::remove_all(dir / "data");
-    std::vector<std::string> args = assetArgs(dressedScenes);
+    std::vector<std::string> args = assetArgs();
     args.insert(args.end(), {"--frames", "1", "--data-dir", (dir / "data").string()});
     const ProgramRun r = runProgram(args, dir);
     if (!r.error.empty()) {
@@ -296,16 +282,15 @@ void BM_ProgramFirstFrame(benchmark::State& state) {
   }
   state.counters["program_first_frame_ms"] = own / static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
   state.counters["peak_resident_MB"] = peak;
-  state.SetLabel(std::string(dressedScenes ? "dressed" : "shipped") + ": started, home screen shown, exited");
+  state.SetLabel("started, home screen shown, exited");
   std::filesystem::remove_all(dir);
 }
-BENCHMARK(BM_ProgramFirstFrame)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(5)->UseManualTime();
+BENCHMARK(BM_ProgramFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(5)->UseManualTime();
 
 // The program playing level 1 in real time: the start screen, into the level, running and
 // jumping for about eight seconds, then quitting. peak_resident_MB is its largest resident
 // memory over the whole run.
 void BM_ProgramPlayingLevel1(benchmark::State& state) {
-  const bool dressedScenes = state.range(0) != 0;
   const auto dir = freshDir("play");
   {
     // The playthrough script's way into level 1, then its run over the level's two pits.
@@ -316,7 +301,7 @@ void BM_ProgramPlayingLevel1(benchmark::State& state) {
   }
   ProgramRun r;
   for (auto _ : state) {
-    std::vector<std::string> args = assetArgs(dressedScenes);
+    std::vector<std::string> args = assetArgs();
     args.insert(args.end(), {"--script", (dir / "level1.script").string(), "--data-dir", (dir / "data").string()});
     r = runProgram(args, dir);
     if (!r.error.empty()) {
@@ -327,7 +312,6 @@ void BM_ProgramPlayingLevel1(benchmark::State& state) {
   }
   state.counters["peak_resident_MB"] = r.peakMB;
   state.counters["end_resident_MB"] = r.endMB;
-  state.SetLabel(dressedScenes ? "dressed" : "shipped");
   // Pictures of the same play (with JR_BENCH_SHOTS): running, in the air over the first pit,
   // landed, and further on, each the program's own screenshot at that frame.
   const char* shots = std::getenv("JR_BENCH_SHOTS");
@@ -335,9 +319,8 @@ void BM_ProgramPlayingLevel1(benchmark::State& state) {
     std::filesystem::create_directories(shots);
     for (int frame : {420, 504, 560, 840}) {
       std::filesystem::remove_all(dir / "data");
-      const std::string shot = (std::filesystem::path(shots) / ("program_level1_" + std::string(dressedScenes ? "dressed_" : "shipped_") +
-                                                                 std::to_string(frame) + ".png")).string();
-      std::vector<std::string> args = assetArgs(dressedScenes);
+      const std::string shot = (std::filesystem::path(shots) / ("program_level1_" + std::to_string(frame) + ".png")).string();
+      std::vector<std::string> args = assetArgs();
       args.insert(args.end(), {"--script", (dir / "level1.script").string(), "--data-dir", (dir / "data").string(), "--frames",
                                std::to_string(frame), "--screenshot", shot});
       const ProgramRun s = runProgram(args, dir);
@@ -346,7 +329,7 @@ void BM_ProgramPlayingLevel1(benchmark::State& state) {
   }
   std::filesystem::remove_all(dir);
 }
-BENCHMARK(BM_ProgramPlayingLevel1)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
+BENCHMARK(BM_ProgramPlayingLevel1)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
 
 }  // namespace
 

@@ -2,12 +2,11 @@
 // finish, about 113 s of game time) and the load of every shipped scene.
 //
 // Goals: the playthrough simulates at least 1,000 s of game time per second of wall time (the
-// counter game_s_per_wall_s), on the shipped scenes and on the dressed ones (dressed_assets.h: the
-// animated character sampling its clips every frame, particles, the camera clearance, models
-// loaded by the world); loading any shipped scene takes under 10 ms; playing it with the host
-// report written (--host-report: the report file as the run goes, then its summary table and
-// timeline) takes under 5 % more than without (BM_WholeGamePlaythroughWithHostReport against
-// BM_WholeGamePlaythrough on the shipped scenes).
+// counter game_s_per_wall_s) with everything the scenes wear (the animated character sampling its
+// clips every frame, particles, the camera clearance, models loaded by the world); loading any
+// shipped scene takes under 10 ms; playing it with the host report written (--host-report: the
+// report file as the run goes, then its summary table and timeline) takes under 5 % more than
+// without (BM_WholeGamePlaythroughWithHostReport against BM_WholeGamePlaythrough).
 
 #include <benchmark/benchmark.h>
 
@@ -15,7 +14,6 @@
 
 #include <filesystem>
 
-#include "dressed_assets.h"
 #include "e2e/playthrough.h"
 #include "engine/models.h"
 #include "host/host_report.h"
@@ -33,23 +31,14 @@ std::filesystem::path freshDataDir() {
   return dir;
 }
 
-// The dressed copy of the assets, made once per run.
-const std::filesystem::path& dressedAssets() {
-  static const jr::bench::DressedAssets copy(kAssets, "jr_game_dressed");
-  return copy.root();
-}
-
-/// The playthrough over the shipped or the dressed assets; with `report`, as `jumprun
-/// --host-report` plays it: the report written to a file as the run goes, finished, and its
-/// summary table and timeline written beside it.
-void playthrough(benchmark::State& state, bool dressed, bool report) {
-  const std::filesystem::path& assets = dressed ? dressedAssets() : kAssets;
-  state.SetLabel(dressed ? "dressed scenes" : "shipped scenes");
+/// The playthrough; with `report`, as `jumprun --host-report` plays it: the report written to a
+/// file as the run goes, finished, and its summary table and timeline written beside it.
+void playthrough(benchmark::State& state, bool report) {
   double gameSeconds = 0;
   for (auto _ : state) {
     state.PauseTiming();
     const auto data = freshDataDir();
-    auto game = std::make_unique<jr::e2e::Playthrough>(assets, data);
+    auto game = std::make_unique<jr::e2e::Playthrough>(kAssets, data);
     state.ResumeTiming();
     if (report && !game->world().system<jr::HostReport>().writeTo(data / "run.jsonl")) state.SkipWithError("no report file");
     const std::string error = game->run(kScript);
@@ -59,15 +48,13 @@ void playthrough(benchmark::State& state, bool dressed, bool report) {
       if (!r.finish() || !jr::writeReportCompanions(r.lines(), data / "run.jsonl")) state.SkipWithError("report not written");
     }
     gameSeconds += game->world().time().unscaledTime();
-    if (dressed) {
-      // The dressing really played: the models loaded, the character's clips found.
-      for (const std::string& line : game->log()) {
-        if (line.find("Model refused") != std::string::npos || line.find("has no clip") != std::string::npos) {
-          state.SkipWithError(line.c_str());
-        }
+    // What the scenes wear really played: the models loaded, the character's clips found.
+    for (const std::string& line : game->log()) {
+      if (line.find("Model refused") != std::string::npos || line.find("has no clip") != std::string::npos) {
+        state.SkipWithError(line.c_str());
       }
-      if (game->world().system<jr::Models>().loadedCount() == 0) state.SkipWithError("the dressed scenes loaded no model");
     }
+    if (game->world().system<jr::Models>().loadedCount() == 0) state.SkipWithError("the scenes loaded no model");
     state.PauseTiming();
     game.reset();
     std::filesystem::remove_all(data);
@@ -76,10 +63,10 @@ void playthrough(benchmark::State& state, bool dressed, bool report) {
   state.counters["game_s_per_wall_s"] = benchmark::Counter(gameSeconds, benchmark::Counter::kIsRate);
 }
 
-void BM_WholeGamePlaythrough(benchmark::State& state) { playthrough(state, state.range(0) != 0, false); }
-BENCHMARK(BM_WholeGamePlaythrough)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+void BM_WholeGamePlaythrough(benchmark::State& state) { playthrough(state, false); }
+BENCHMARK(BM_WholeGamePlaythrough)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-void BM_WholeGamePlaythroughWithHostReport(benchmark::State& state) { playthrough(state, false, true); }
+void BM_WholeGamePlaythroughWithHostReport(benchmark::State& state) { playthrough(state, true); }
 BENCHMARK(BM_WholeGamePlaythroughWithHostReport)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 /// Loading build index N: the scene switch at the start of the next frame, with its creation and
