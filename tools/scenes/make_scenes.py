@@ -487,17 +487,20 @@ class Layout:
 
     def sign(self, name, x, z, info, top=0.0, shown=True):
         """A sign board beside the path at (x, z), standing on a stone pillar that rises from the
-        lava to the ground's `top`, with a light over it that carries the info panel `info`
+        lava to above the ground's `top`, with a light over it that carries the info panel `info`
         (GameCanvas/Infos/...): the panel shows while the light is in view. The light is on from
         the start when `shown`, else a checkpoint switches it on (show_sign), so only the signs of
         the stretch the player is on carry a panel and panels of signs further down the route
         never pile up at the horizon."""
-        post = top - LAVA_Y
+        # The pillar stands 1.2 m above the ground, so that the light (and the panel it carries)
+        # shows well above the on-screen controls while the player passes the sign.
+        plinth, board = 1.2, 1.25
+        post = top + plinth - LAVA_Y
         self.add(obj(name, at=(x, top, z), children=[
-            decor("Post", (0, -post / 2, 0), (1.0, post, 1.0), "post"),
+            decor("Post", (0, plinth - post / 2, 0), (1.0, post, 1.0), "post"),
             # The board faces the player coming along +z.
-            decor("Board", (0, 0, 0), None, "sign", rotation=[0, 180, 0]),
-            obj("Info", at=(0, 2.1, 0), active=shown, components=[
+            decor("Board", (0, plinth, 0), None, "sign", rotation=[0, 180, 0], scale=(board,) * 3),
+            obj("Info", at=(0, plinth + 1.66 * board + 0.4, 0), active=shown, components=[
                 look("info_light", (0.3, 0.3, 0.3)), comp("UIMoveWithObject", InfoPanel="GameCanvas/Infos/" + info)]),
         ]))
 
@@ -1001,7 +1004,7 @@ def home():
         decor("Pine", (-4.4, 0, 3.5), None, "pine"),
         decor("Tree", (5.2, 0, 3.5), None, "tree", rotation=[0, 40, 0]),
         decor("Bush", (-3, 0, -2.5), None, "bush"),
-        decor("Rock", (-1.6, 0, -3.4), None, "rock", rotation=[0, 200, 0]),
+        decor("Rock", (-5.6, 0, 0.5), None, "rock", rotation=[0, 200, 0]),
         decor("Crate", (-2.3, 0.4, 1.2), (0.8, 0.8, 0.8), "crate", rotation=[0, 20, 0]),
         menu_controller(settings),
         obj("LevelManager", components=[comp("LevelManager")]),
