@@ -2,10 +2,11 @@
 // finish, about 113 s of game time) and the load of every shipped scene.
 //
 // Goals: the playthrough simulates at least 1,000 s of game time per second of wall time (the
-// counter game_s_per_wall_s); loading any shipped scene takes under 10 ms; playing it with the
-// host report written (--host-report: the report file as the run goes, then its summary table
-// and timeline) takes under 5 % more than without (BM_WholeGamePlaythroughWithHostReport against
-// BM_WholeGamePlaythrough).
+// counter game_s_per_wall_s) with everything the scenes wear (the animated character sampling its
+// clips every frame, particles, the camera clearance, models loaded by the world); loading any
+// shipped scene takes under 10 ms; playing it with the host report written (--host-report: the
+// report file as the run goes, then its summary table and timeline) takes under 5 % more than
+// without (BM_WholeGamePlaythroughWithHostReport against BM_WholeGamePlaythrough).
 
 #include <benchmark/benchmark.h>
 
@@ -14,6 +15,7 @@
 #include <filesystem>
 
 #include "e2e/playthrough.h"
+#include "engine/models.h"
 #include "host/host_report.h"
 #include "host/host_report_summary.h"
 
@@ -46,6 +48,13 @@ void playthrough(benchmark::State& state, bool report) {
       if (!r.finish() || !jr::writeReportCompanions(r.lines(), data / "run.jsonl")) state.SkipWithError("report not written");
     }
     gameSeconds += game->world().time().unscaledTime();
+    // What the scenes wear really played: the models loaded, the character's clips found.
+    for (const std::string& line : game->log()) {
+      if (line.find("Model refused") != std::string::npos || line.find("has no clip") != std::string::npos) {
+        state.SkipWithError(line.c_str());
+      }
+    }
+    if (game->world().system<jr::Models>().loadedCount() == 0) state.SkipWithError("the scenes loaded no model");
     state.PauseTiming();
     game.reset();
     std::filesystem::remove_all(data);

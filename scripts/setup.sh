@@ -6,7 +6,7 @@ set -euo pipefail
 PACKAGES=(
   cmake ninja-build g++ clang libclang-rt-14-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
-  libbullet-dev libsqlite3-dev nlohmann-json3-dev
+  libbullet-dev libsqlite3-dev nlohmann-json3-dev libtinygltf-dev
   libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev libglew-dev fontconfig fonts-wqy-microhei
   xvfb xauth xdotool libgl1-mesa-dri libfontconfig-dev zlib1g-dev librsvg2-bin
   openjdk-17-jdk-headless

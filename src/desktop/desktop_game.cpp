@@ -13,6 +13,7 @@
 #include "desktop/host_overlays.h"
 #include "desktop/input_mapper.h"
 #include "desktop/painter.h"
+#include "desktop/scene_fade.h"
 #include "desktop/scene_renderer.h"
 #include "desktop/scene_view.h"
 #include "desktop/session_recorder.h"
@@ -41,6 +42,7 @@ struct DesktopGame::Parts {
   std::optional<Painter> painter;
   std::unique_ptr<TextRenderer> text;
   std::optional<UiDrawer> ui;
+  SceneFade fade;
   AudioMirror audio;
 };
 
@@ -61,7 +63,7 @@ Result<std::unique_ptr<DesktopGame>> DesktopGame::open(const WindowSettings& set
   if (!font) return fail(font.error());
   try {
     game->parts_ = std::make_unique<Parts>();
-    game->parts_->scene.emplace();
+    game->parts_->scene.emplace(SceneRendererSettings::forRenderer(game->window_->rendererName()));
     game->parts_->painter.emplace();
     game->parts_->text = std::make_unique<TextRenderer>(*font);
     game->parts_->ui.emplace(*game->parts_->painter, *game->parts_->text);
@@ -77,6 +79,9 @@ Result<std::unique_ptr<DesktopGame>> DesktopGame::open(const WindowSettings& set
 std::string DesktopGame::description() const {
   std::string s = "window " + std::to_string(window_->width()) + "x" + std::to_string(window_->height()) + ", OpenGL " +
                   window_->rendererName() + ", font " + parts_->text->font().path.string();
+  const SceneRendererSettings& q = parts_->scene->settings();
+  s += q.samples > 1 ? ", " + std::to_string(q.samples) + "x multisampling" : ", no multisampling";
+  s += ", shadow map " + std::to_string(q.shadowMapSize);
   s += parts_->audio.available() ? ", sound on" : ", sound off: " + parts_->audio.error();
   return s;
 }
@@ -109,8 +114,10 @@ void DesktopGame::drawWorld(World& world, const std::function<void(Painter&, Tex
   if (view.hasCamera) p.scene->draw(view.frame);
   p.painter->begin(w, h);
   p.ui->draw(world);
+  p.fade.draw(world, *p.painter);
   if (onTop) onTop(*p.painter, *p.text);
   p.painter->end();
+  p.fade.keep(world, w, h);
 }
 
 void DesktopGame::present() {

@@ -1,39 +1,8 @@
 #pragma once
-// 4x4 matrices for the renderer, in the engine's left-handed coordinates (+X right, +Y up,
-// +Z forward). Stored column after column, as OpenGL reads them; vectors are columns (m * v).
-// The projection looks along +Z of view space and maps depth near..far to -1..1.
+// The renderer's matrices are the shared ones (common/matrix.h).
 
-#include <array>
-
-#include "common/math.h"
+#include "common/matrix.h"
 
 namespace jr::desktop {
-
-struct Mat4 {
-  std::array<float, 16> m{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};  ///< column-major; identity by default
-
-  float& at(int row, int col) { return m[static_cast<size_t>(col * 4 + row)]; }
-  float at(int row, int col) const { return m[static_cast<size_t>(col * 4 + row)]; }
-  const float* data() const { return m.data(); }
-
-  static Mat4 identity() { return {}; }
-  static Mat4 translation(Vector3 t);
-  static Mat4 scaling(Vector3 s);
-  static Mat4 rotation(Quaternion q);
-  /// translation * rotation * scaling: the usual object-to-world matrix.
-  static Mat4 trs(Vector3 t, Quaternion r, Vector3 s);
-  /// Perspective projection; `fovY` is the vertical field of view in degrees, `aspect` width/height.
-  static Mat4 perspective(float fovY, float aspect, float near, float far);
-  /// World-to-view matrix of a camera at `position` with `rotation` (its forward is +Z of view space).
-  static Mat4 view(Vector3 position, Quaternion rotation);
-  /// Pixel-space projection: x 0..width to the right, y 0..height downwards.
-  static Mat4 ortho2D(float width, float height);
-
-  Mat4 operator*(const Mat4& o) const;
-  /// Transforms a point (w = 1) and divides by w.
-  Vector3 transformPoint(Vector3 p) const;
-  /// Transforms a direction (w = 0).
-  Vector3 transformDirection(Vector3 d) const;
-};
-
+using jr::Mat4;
 }  // namespace jr::desktop

@@ -5,6 +5,7 @@
 #include <fontconfig/fontconfig.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <stdexcept>
 #include <vector>
@@ -78,11 +79,41 @@ std::pair<int, int> TextRenderer::measure(const std::string& utf8, int pixelSize
   return {w, h};
 }
 
+namespace {
+
+// Moves the lines of a wrapped text (one line height apart, as SDL2_ttf sets them) to `spacing`
+// line heights apart.
+void respace(std::vector<std::uint8_t>& pixels, TextImage& image, float spacing) {
+  const int skip = std::max(image.lineHeight, 1);
+  const int lines = std::max(1, (image.height + skip - 1) / skip);
+  if (lines < 2) return;
+  const int step = std::max(1, static_cast<int>(std::lround(skip * spacing)));
+  const int height = step * (lines - 1) + (image.height - skip * (lines - 1));
+  const size_t stride = static_cast<size_t>(image.width) * 4;
+  std::vector<std::uint8_t> out(stride * static_cast<size_t>(std::max(height, 1)), 0);
+  for (int l = 0; l < lines; ++l) {
+    const int from = l * skip, rows = std::min(skip, image.height - from), to = l * step;
+    for (int y = 0; y < rows && to + y < height; ++y) {
+      const size_t src = static_cast<size_t>(from + y) * stride, dst = static_cast<size_t>(to + y) * stride;
+      // Tall glyphs of one line may reach into the next line's rows: keep the stronger pixel.
+      for (size_t i = 0; i < stride; i += 4) {
+        if (pixels[src + i + 3] > out[dst + i + 3]) std::copy_n(pixels.begin() + static_cast<std::ptrdiff_t>(src + i), 4, out.begin() + static_cast<std::ptrdiff_t>(dst + i));
+      }
+    }
+  }
+  pixels = std::move(out);
+  image.height = height;
+  image.lineHeight = step;
+}
+
+}  // namespace
+
 const TextImage* TextRenderer::get(const std::string& utf8, const TextStyle& style) {
   if (utf8.empty()) return nullptr;
   const int size = std::clamp(style.pixelSize, 1, 512);
+  const int spacing = static_cast<int>(std::lround(std::clamp(style.lineSpacing, 0.1f, 10.f) * 1000.f));
   const Key key{utf8, size, (style.bold ? 1 : 0) | (style.italic ? 2 : 0), static_cast<int>(style.align),
-                std::max(style.wrapWidth, 0)};
+                std::max(style.wrapWidth, 0), spacing};
   if (auto it = cache_.find(key); it != cache_.end()) {
     it->second.lastUsed = frame_;
     return &it->second.image;
@@ -108,7 +139,8 @@ const TextImage* TextRenderer::get(const std::string& utf8, const TextStyle& sty
   e.image.width = rgba->w;
   e.image.height = rgba->h;
   e.image.lineHeight = TTF_FontLineSkip(f);
-  e.image.texture = GlTexture(rgba->w, rgba->h, pixels.data());
+  if (spacing != 1000) respace(pixels, e.image, spacing / 1000.f);
+  e.image.texture = GlTexture(e.image.width, e.image.height, pixels.data());
   e.lastUsed = frame_;
   SDL_FreeSurface(rgba);
   return &cache_.emplace(key, std::move(e)).first->second.image;

@@ -39,6 +39,7 @@ struct TextStyle {
   bool italic = false;
   TextAlign align = TextAlign::Left;  ///< horizontal alignment of each line
   int wrapWidth = 0;               ///< pixels; lines longer than this wrap (0: only at line breaks)
+  float lineSpacing = 1;           ///< distance between lines in line heights (default 1)
 };
 
 /// A rendered text: white glyphs on transparent, `texture` sized to the text.
@@ -74,7 +75,7 @@ class TextRenderer {
     TextImage image;
     std::uint64_t lastUsed = 0;
   };
-  using Key = std::tuple<std::string, int, int, int, int>;  // text, size, style bits, alignment, wrap
+  using Key = std::tuple<std::string, int, int, int, int, int>;  // text, size, style bits, alignment, wrap, spacing in 1/1000
   FontFile file_;
   std::map<std::tuple<int, bool, bool>, TTF_Font*> fonts_;
   std::map<Key, Entry> cache_;

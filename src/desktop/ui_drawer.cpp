@@ -1,6 +1,7 @@
 #include "desktop/ui_drawer.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <set>
 
@@ -45,23 +46,63 @@ TextAlign horizontal(TextAnchor a) {
 // 0 top, 1 middle, 2 bottom.
 int vertical(TextAnchor a) { return static_cast<int>(a) / 3; }
 
+// Where an outline's copies go, in pixels: the eight directions around the graphic at the effect
+// distance (y up in layout units, down on screen), so that the rim is even all round.
+std::array<Vector2, 8> outlineShifts(const Outline& o, float unit) {
+  const float dx = std::fabs(o.effectDistance.x) * unit, dy = std::fabs(o.effectDistance.y) * unit;
+  const float ex = dx * 0.7071f, ey = dy * 0.7071f;
+  return {Vector2{dx, 0}, Vector2{-dx, 0}, Vector2{0, dy}, Vector2{0, -dy},
+          Vector2{ex, ey}, Vector2{-ex, ey}, Vector2{ex, -ey}, Vector2{-ex, -ey}};
+}
+
 }  // namespace
 
 UiDrawer::UiDrawer(Painter& painter, TextRenderer& text) : painter_(painter), text_(text) {}
 
-const GlTexture* UiDrawer::sprite(const std::filesystem::path& folder, const std::string& name) {
-  // Sprite names are plain picture names; anything that could leave the folder is no sprite.
-  if (name.find('/') != std::string::npos || name.find('\\') != std::string::npos || name == "." || name == "..") {
+const GlTexture* UiDrawer::sprite(const std::filesystem::path& assetRoot, const std::string& name) {
+  // Sprite names are plain picture names; anything that could leave the folders is no sprite.
+  if (name.empty() || name.find('/') != std::string::npos || name.find('\\') != std::string::npos ||
+      name.find("..") != std::string::npos || name.find('\0') != std::string::npos) {
     return nullptr;
   }
-  const std::filesystem::path file = folder / (name + ".png");
-  auto it = sprites_.find(file);
+  auto it = sprites_.find(name);
   if (it == sprites_.end()) {
     GlTexture t;
-    if (const Result<PixelImage> image = readPng(file)) t = GlTexture(image->width, image->height, image->rgba.data());
-    it = sprites_.emplace(file, std::move(t)).first;
+    for (const char* folder : kSpriteFolders) {
+      const std::filesystem::path file = assetRoot / folder / (name + ".png");
+      std::error_code ec;
+      if (!std::filesystem::is_regular_file(std::filesystem::symlink_status(file, ec))) continue;
+      if (const Result<PixelImage> image = readPng(file)) t = GlTexture(image->width, image->height, image->rgba.data());
+      break;
+    }
+    it = sprites_.emplace(name, std::move(t)).first;
   }
   return it->second ? &it->second : nullptr;
+}
+
+void UiDrawer::drawSliced(const GlTexture& t, const PixelRect& r, const SpriteBorder& b, float unit, Color c) {
+  const float sw = static_cast<float>(t.width()), sh = static_cast<float>(t.height());
+  // Screen pixels per picture pixel: the layout unit, or the bar's height for a three-slice bar.
+  const float k = b.top <= 0 && b.bottom <= 0 ? r.h / sh : unit;
+  float left = b.left * k, right = b.right * k, top = b.top * k, bottom = b.bottom * k;
+  if (left + right > r.w && left + right > 0) {
+    const float s = r.w / (left + right);
+    left *= s, right *= s;
+  }
+  if (top + bottom > r.h && top + bottom > 0) {
+    const float s = r.h / (top + bottom);
+    top *= s, bottom *= s;
+  }
+  const float xs[4] = {r.x, r.x + left, r.x + r.w - right, r.x + r.w};
+  const float ys[4] = {r.y, r.y + top, r.y + r.h - bottom, r.y + r.h};
+  const float us[4] = {0.f, b.left / sw, 1.f - b.right / sw, 1.f};
+  const float vs[4] = {0.f, b.top / sh, 1.f - b.bottom / sh, 1.f};
+  for (int j = 0; j < 3; ++j) {
+    for (int i = 0; i < 3; ++i) {
+      const PixelRect cell{xs[i], ys[j], xs[i + 1] - xs[i], ys[j + 1] - ys[j]};
+      if (cell.w > 0 && cell.h > 0) painter_.image(t, cell, c, {us[i], vs[j], us[i + 1], vs[j + 1]});
+    }
+  }
 }
 
 void UiDrawer::draw(World& world) {
@@ -89,32 +130,33 @@ void UiDrawer::draw(World& world) {
     if (const auto* image = dynamic_cast<const jr::Image*>(&g)) {
       Color c = g.color;
       const Selectable* control = o.getComponent<Selectable>();
+      const bool pressed = control && control->isActiveAndEnabled() && control->interactable() && control->isPressed();
+      // A pressed control swaps to its pressed picture when it has one, and is darkened otherwise.
+      const Sprite& shown = pressed && !image->pressedSprite.empty() ? image->pressedSprite : image->sprite;
       if (control && control->isActiveAndEnabled()) {
         if (!control->interactable()) c = tint(c, 0.78f, 0.5f);
-        else if (control->isPressed()) c = tint(c, 0.78f);
+        else if (pressed && image->pressedSprite.empty()) c = tint(c, 0.78f);
       }
       if (c.a <= 0.f) continue;
+      const GlTexture* tex = shown.empty() ? nullptr : sprite(world.assetRoot(), shown.name);
       const bool handle = o.rect() && handles.count(o.rect());
       const float radius = handle ? std::min(r.w, r.h) * 0.5f : control ? std::min(std::min(r.w, r.h) * 0.22f, 14.f * unit) : 0.f;
-      const GlTexture* tex = image->sprite.empty() ? nullptr : sprite(world.assetRoot() / "sprites", image->sprite.name);
       PixelRect target = r;
       if (tex && image->preserveAspect) {
         const float k = std::min(r.w / static_cast<float>(tex->width()), r.h / static_cast<float>(tex->height()));
         target = {r.x + (r.w - tex->width() * k) * 0.5f, r.y + (r.h - tex->height() * k) * 0.5f, tex->width() * k,
                   tex->height() * k};
       }
+      auto paint = [&](const PixelRect& at, Color col) {
+        if (!tex) painter_.roundedRect(at, radius, col);
+        else if (image->border.empty()) painter_.image(*tex, at, col);
+        else drawSliced(*tex, at, image->border, unit, col);
+      };
       if (outline) {
         const Color oc = outline->useGraphicAlpha ? tint(outline->effectColor, 1.f, c.a) : outline->effectColor;
-        // The four shifts by (+-x, +-y) of the effect distance (y up in layout units, down here).
-        const float dx = outline->effectDistance.x * unit, dy = -outline->effectDistance.y * unit;
-        for (int k = 0; k < 4; ++k) {
-          const PixelRect s{target.x + (k & 1 ? dx : -dx), target.y + (k & 2 ? dy : -dy), target.w, target.h};
-          if (tex) painter_.image(*tex, s, oc);
-          else painter_.roundedRect(s, radius, oc);
-        }
+        for (const Vector2 d : outlineShifts(*outline, unit)) paint({target.x + d.x, target.y + d.y, target.w, target.h}, oc);
       }
-      if (tex) painter_.image(*tex, target, c);
-      else painter_.roundedRect(target, radius, c);
+      paint(target, c);
       if (const auto* dd = o.getComponent<Dropdown>(); dd && dd->isActiveAndEnabled()) {
         const int px = std::max(8, static_cast<int>(std::lround(std::min(r.h * 0.45f, 24.f * unit))));
         if (const TextImage* arrow = text_.get("▼", {px, false, false, TextAlign::Left, 0})) {
@@ -136,6 +178,7 @@ void UiDrawer::draw(World& world) {
     style.align = horizontal(label->alignment);
     const float layoutWidth = r.w / local;  // the rectangle's width before any transform scale
     style.wrapWidth = label->horizontalOverflow == HorizontalWrap::Wrap ? std::max(1, static_cast<int>(layoutWidth)) : 0;
+    style.lineSpacing = label->lineSpacing;
     const TextImage* t = text_.get(label->text(), style);
     if (!t) continue;
     const float w = t->width * local, h = t->height * local;
@@ -155,10 +198,7 @@ void UiDrawer::draw(World& world) {
     const PixelRect at{std::round(x), std::round(y), w, h};
     if (outline) {
       const Color oc = outline->useGraphicAlpha ? tint(outline->effectColor, 1.f, g.color.a) : outline->effectColor;
-      const float dx = outline->effectDistance.x * unit, dy = -outline->effectDistance.y * unit;
-      for (int k = 0; k < 4; ++k) {
-        painter_.image(t->texture, {at.x + (k & 1 ? dx : -dx), at.y + (k & 2 ? dy : -dy), at.w, at.h}, oc);
-      }
+      for (const Vector2 d : outlineShifts(*outline, unit)) painter_.image(t->texture, {at.x + d.x, at.y + d.y, at.w, at.h}, oc);
     }
     painter_.image(t->texture, at, g.color);
     if (cut) painter_.setClip(std::nullopt);

@@ -7,6 +7,7 @@
 #include "engine/input.h"
 #include "engine/json.h"
 #include "engine/load_context.h"
+#include "engine/models.h"
 #include "engine/registry.h"
 #include "engine/render_codec.h"
 #include "engine/world.h"
@@ -30,7 +31,57 @@ Renderer::~Renderer() {
   if (model_) model_->remove(*this);
 }
 
-void Renderer::onCreate() { world().system<RenderModel>().add(*this); }
+void Renderer::onCreate() {
+  world().system<RenderModel>().add(*this);
+  resolve();
+}
+
+void Renderer::resolve() const {
+  if (resolved_ && resolvedModel_ == model && resolvedNode_ == node) return;
+  resolved_ = true;
+  resolvedModel_ = model;
+  resolvedNode_ = node;
+  shown_.reset();
+  node_ = -1;
+  resize_ = ResizeMode::None;
+  box_ = {};
+  cachedChange_ = ~0ull;
+  if (model.empty()) return;
+  std::shared_ptr<const Model> m = world().system<Models>().shared(model);
+  if (!m) return;  // logged by the models
+  int n = -1;
+  if (!node.empty()) {
+    n = m->findNode(node);
+    if (n < 0) {
+      log().write("Renderer on \"" + object().name() + "\": model \"" + model + "\" has no node \"" + node + "\"");
+      return;
+    }
+  }
+  shown_ = std::move(m);
+  node_ = n;
+  resize_ = shown_->resizeUnder(n);
+  box_ = shown_->restBounds(n);
+}
+
+const Model* Renderer::shownModel() const {
+  resolve();
+  return shown_.get();
+}
+
+std::shared_ptr<const Model> Renderer::sharedModel() const {
+  resolve();
+  return shown_;
+}
+
+int Renderer::shownNode() const {
+  resolve();
+  return node_;
+}
+
+ResizeMode Renderer::resizeMode() const {
+  resolve();
+  return resize_;
+}
 
 Vector3 Renderer::localExtents() const {
   const Vector3 s{std::fabs(size.x), std::fabs(size.y), std::fabs(size.z)};
@@ -52,23 +103,40 @@ Vector3 Renderer::localExtents() const {
 Bounds Renderer::bounds() const {
   const Transform& t = transform();
   const std::uint64_t change = t.changeCount();
-  if (change == cachedChange_ && shape == cachedShape_ && size == cachedSize_) return cachedBounds_;
-  const Vector3 h = scale(localExtents(), t.lossyScale());
+  resolve();
+  if (change == cachedChange_ && shape == cachedShape_ && size == cachedSize_ && offset == cachedOffset_) return cachedBounds_;
+  Vector3 localCenter = offset;
+  Vector3 extents = localExtents();
+  if (shown_ && !box_.empty()) {
+    const ModelBox b = resize_ != ResizeMode::None ? resizedBounds(box_, size, resize_)
+                                                   : ModelBox{jr::scale(box_.min, size), jr::scale(box_.max, size)};
+    localCenter = offset + b.center();
+    extents = {std::fabs(b.max.x - b.min.x) * 0.5f, std::fabs(b.max.y - b.min.y) * 0.5f, std::fabs(b.max.z - b.min.z) * 0.5f};
+  }
+  const Vector3 h = scale(extents, t.lossyScale());
   const Quaternion q = t.rotation();
   const Vector3 ax = q * Vector3::right(), ay = q * Vector3::up(), az = q * Vector3::forward();
   const float hx = std::fabs(h.x), hy = std::fabs(h.y), hz = std::fabs(h.z);
-  cachedBounds_.center = t.position();
+  cachedBounds_.center = t.position() + q * scale(localCenter, t.lossyScale());
   cachedBounds_.extents = {std::fabs(ax.x) * hx + std::fabs(ay.x) * hy + std::fabs(az.x) * hz,
                            std::fabs(ax.y) * hx + std::fabs(ay.y) * hy + std::fabs(az.y) * hz,
                            std::fabs(ax.z) * hx + std::fabs(ay.z) * hy + std::fabs(az.z) * hz};
   cachedChange_ = change;
   cachedShape_ = shape;
   cachedSize_ = size;
+  cachedOffset_ = offset;
   return cachedBounds_;
 }
 
 void Renderer::reflect(KindBuilder<Renderer>& k) {
-  k.field("shape", &Renderer::shape).field("size", &Renderer::size).field("color", &Renderer::color);
+  k.field("shape", &Renderer::shape)
+      .field("size", &Renderer::size)
+      .field("color", &Renderer::color)
+      .field("model", &Renderer::model)
+      .field("node", &Renderer::node)
+      .field("clip", &Renderer::clip)
+      .field("scrollSpeed", &Renderer::scrollSpeed)
+      .field("offset", &Renderer::offset);
 }
 
 // ---------------------------------------------------------------------------------------------

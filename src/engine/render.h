@@ -3,8 +3,9 @@
 // and cameras are testable; the desktop front-end only mirrors it to pixels.
 //
 // - Screen: the size of the screen (window) in pixels; default 1280 x 720.
-// - Renderer: a simple shape (box, sphere, capsule, plane) with a colour on a scene object; its
-//   enabled flag is the component's own (setEnabled). Its bounds follow the object's transform.
+// - Renderer: a simple shape (box, sphere, capsule, plane) with a colour on a scene object, or a
+//   model (or one node of a model) from assets/models; its enabled flag is the component's own
+//   (setEnabled). Its bounds follow the object's transform.
 // - Camera: perspective camera looking along its object's forward axis (+Z), with a vertical field
 //   of view, near/far clip distances and an aspect ratio (from the screen unless set). The main
 //   camera is the first enabled camera, on an active object tagged "MainCamera", in the order the
@@ -33,6 +34,7 @@
 
 #include "common/math.h"
 #include "engine/component.h"
+#include "engine/model.h"
 #include "engine/world_system.h"
 
 namespace jr {
@@ -66,21 +68,53 @@ struct Bounds {
 
 enum class RenderShape { Box, Sphere, Capsule, Plane };
 
-/// A visible shape on its object. Its size is in the object's local units, centred on the object:
-/// a box's edge lengths (x, y, z); a sphere's diameter (x); a capsule's diameter (x) and total
-/// height (y, along local up); a plane's extent in local x and z (flat, facing local up).
+/// A visible shape or model on its object.
+///
+/// A shape's size is in the object's local units, centred on the object: a box's edge lengths
+/// (x, y, z); a sphere's diameter (x); a capsule's diameter (x) and total height (y, along local
+/// up); a plane's extent in local x and z (flat, facing local up).
+///
+/// A model is placed by its root at the object's origin. `size` multiplies the model's own size
+/// along each local axis, except for a resizable piece (a node marked "jr_resize": the grass and
+/// stone blocks, the belt), which is instead fitted to a box of `size` metres by moving its faces
+/// (see resizeOffset in model.h), so that its rounded edges and grass cap keep their thickness and
+/// its textures keep their scale. `color` multiplies the model's own colours. A model that cannot
+/// be loaded, or a `node` it does not have, is logged once and the shape is shown instead.
 class Renderer : public Component {
  public:
   ~Renderer() override;
 
-  RenderShape shape = RenderShape::Box;  ///< which shape is drawn (default a box)
-  Vector3 size = Vector3::one();         ///< shape size in local units (default 1 x 1 x 1)
-  Color color = Color::white();          ///< surface colour (default white)
+  RenderShape shape = RenderShape::Box;  ///< which shape is drawn without a model (default a box)
+  Vector3 size = Vector3::one();         ///< shape size in local units, or the model's size factor (default 1 x 1 x 1)
+  Color color = Color::white();          ///< surface colour, or the tint of a model (default white)
+  /// The model shown: a file stem of assets/models ("block_grass"); "" (default) shows the shape.
+  std::string model;
+  /// The node of the model shown, with everything below it, placed where it is in the whole model;
+  /// "" (default) shows the whole model.
+  std::string node;
+  /// A clip of the model that loops in game time (a flag waving, sails turning) unless an Animator
+  /// on the object plays the model; "" (default) for none.
+  std::string clip;
+  /// Speed of the model's scrolling textures ("jr_scroll", a belt's rubber) in metres per second
+  /// along the model's +Z; default 0.
+  float scrollSpeed = 0;
+  /// Where the shape's centre or the model's root sits in the object's local space, in local
+  /// units (default none): a landmark standing on the ground below a trigger's centre.
+  Vector3 offset;
 
-  /// The shape's world-space bounding box from the object's current transform.
+  /// The shape's or model's world-space bounding box from the object's current transform.
   Bounds bounds() const;
   /// Whether a camera saw it at the last visibility pass (false until the first pass).
   bool isVisible() const { return visible_; }
+
+  /// The model shown, or nullptr when the renderer shows its shape (no model named, or refused).
+  const Model* shownModel() const;
+  /// The same, shared (the front-end keeps what it uploaded alive through it).
+  std::shared_ptr<const Model> sharedModel() const;
+  /// The node shown (-1 for the whole model or without a model).
+  int shownNode() const;
+  /// How the shown model is fitted to `size` (None: scaled by it).
+  ResizeMode resizeMode() const;
 
   void onCreate() override;
   static void reflect(KindBuilder<Renderer>& k);
@@ -88,14 +122,22 @@ class Renderer : public Component {
  private:
   friend class RenderModel;
   Vector3 localExtents() const;
+  void resolve() const;
   RenderModel* model_ = nullptr;
   size_t slot_ = 0;  // position in the model's list
   bool visible_ = false;
   // Bounds cache, valid while the transform's change count, shape and size are unchanged.
   mutable std::uint64_t cachedChange_ = ~0ull;
   mutable RenderShape cachedShape_ = RenderShape::Box;
-  mutable Vector3 cachedSize_;
+  mutable Vector3 cachedSize_, cachedOffset_;
   mutable Bounds cachedBounds_;
+  // The model named by `model` and `node`, looked up when either name changes.
+  mutable std::string resolvedModel_, resolvedNode_;
+  mutable bool resolved_ = false;
+  mutable std::shared_ptr<const Model> shown_;
+  mutable int node_ = -1;
+  mutable ResizeMode resize_ = ResizeMode::None;
+  mutable ModelBox box_;  // the shown part's rest bounds in model space
 };
 
 /// A perspective camera on its object: position and rotation come from the transform.

@@ -47,6 +47,8 @@ int rank(const fs::path& file) {
 
 }  // namespace
 
+std::string assetNameRefusal(std::string_view name) { return refusal(name); }
+
 Resources::Resources(fs::path root) : root_(std::move(root)) {}
 
 const fs::path& Resources::root() const { return root_; }

@@ -16,6 +16,10 @@
 
 namespace jr {
 
+/// Why `name` cannot name an asset file (the rules above), or "" when it can. Models and other
+/// assets looked up by name follow the same rules.
+std::string assetNameRefusal(std::string_view name);
+
 class Resources {
  public:
   /// Reads assets from `root` (e.g. <assets>/resources). The folder is looked at on each call.

@@ -1,7 +1,9 @@
 #pragma once
 // Scene validation for the authoring tool: every file must load (syntax, kinds, fields, types,
 // references, event targets and methods), and then pass the checks that game subsystems add for
-// the configuration their components expect but do not check at run time.
+// the configuration their components expect but do not check at run time. The engine's own check
+// always runs: every model a renderer names loads, and has the node and clip named with it, and
+// every clip an animator plays is in the model of its object's renderer.
 
 #include <filesystem>
 #include <functional>
@@ -27,6 +29,7 @@ using SceneCheck = std::function<void(World& world, const std::string& scene, co
 
 class SceneValidator {
  public:
+  SceneValidator();
   void add(SceneCheck check) { checks_.push_back(std::move(check)); }
   /// Loads each file (without adding it to the world) and runs every check on it.
   std::vector<SceneProblem> validate(World& world, const std::vector<std::filesystem::path>& files) const;

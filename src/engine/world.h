@@ -176,6 +176,8 @@ class World {
   /// Asynchronous form: completes over `asyncLoadFrames` frames (progress up to 0.9), then the
   /// scene switches in at the start of a frame and the handle reads done with progress 1.
   std::shared_ptr<AsyncSceneLoad> loadSceneAsync(int buildIndex);
+  /// Whether a requested scene load is waiting to switch in at the start of a coming frame.
+  bool loadPending() const { return pending_ != nullptr; }
   /// Loads a scene file directly (tests, the authoring tool); same rules as loadScene.
   bool loadSceneFile(const std::filesystem::path& file, std::string name = {}, int buildIndex = -1);
   // The calls taking or giving JSON are used with engine/json.h, engine/built_objects.h and

@@ -45,6 +45,15 @@ WorldBox WorldBox::of(const Collider& collider) {
 }
 
 WorldBox WorldBox::of(const Renderer& renderer) {
+  // A model's size is a factor or the box a resizable piece is fitted to, not its extent: its
+  // world bounds say where it is drawn.
+  if (renderer.shownModel()) {
+    const Bounds b = renderer.bounds();
+    WorldBox box;
+    box.center = b.center;
+    box.half = b.extents;
+    return box;
+  }
   const Vector3 size = renderer.size;
   Vector3 half;
   switch (renderer.shape) {

@@ -24,7 +24,8 @@ struct WorldBox {
 
   /// The world box of a collider's shape at its object's current transform.
   static WorldBox of(const Collider& collider);
-  /// The world box of a renderer's shape (a plane is a box of no height).
+  /// The world box of a renderer's shape (a plane is a box of no height); for a model, the
+  /// world-axis box around it as drawn.
   static WorldBox of(const Renderer& renderer);
 
   /// Whether `p` lies inside, or within `margin` of, the box.

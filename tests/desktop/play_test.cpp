@@ -126,12 +126,24 @@ class Layout {
     const Rect r = (*tw_)->system<Ui>().screenRect(*o->rect());
     return {r.x, 720 - (r.y + r.height), r.width, r.height};
   }
-  /// The colour of the element's image, as the scene sets it.
+  /// The colour of the middle of the element's image as drawn: the scene's colour, times the
+  /// middle pixel of its picture (assets/ui) when it wears one (a nine-sliced picture's middle
+  /// stretches over the element's middle).
   Color colour(const std::string& path) {
     SceneObject* o = object(path);
     const Image* image = o ? o->getComponent<Image>() : nullptr;
     EXPECT_TRUE(image) << path << " has no image";
-    return image ? image->color : Color{};
+    if (!image) return Color{};
+    Color c = image->color;
+    if (!image->sprite.empty()) {
+      Result<PixelImage> picture = readPng(kGame / "ui" / (image->sprite.name + ".png"));
+      EXPECT_TRUE(picture) << picture.error();
+      if (picture) {
+        const std::uint8_t* p = picture->at(picture->width / 2, picture->height / 2);
+        c = {c.r * p[0] / 255.f, c.g * p[1] / 255.f, c.b * p[2] / 255.f, c.a};
+      }
+    }
+    return c;
   }
 
  private:
@@ -209,7 +221,8 @@ TEST(Play, ScreenshotsOfTheHomePanelALevelAndTheRevivePanel) {
     Layout at(1);
     const char* box = "GameCanvas/RelivePanel/Box";
     const Box b = at(box);
-    EXPECT_TRUE(near(patch(img, b.x + 12, b.y + b.h - 12), at.colour(box), 0.03f));
+    // Inside the panel picture's border (32 units), above the buttons.
+    EXPECT_TRUE(near(patch(img, b.x + 44, b.y + b.h - 44), at.colour(box), 0.03f));
     for (const char* button : {"GameCanvas/RelivePanel/Box/ReliveBtn", "GameCanvas/RelivePanel/Box/VideoBtn",
                                "GameCanvas/RelivePanel/Box/HomeBtn"}) {
       const Box r2 = at(button);

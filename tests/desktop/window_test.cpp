@@ -12,6 +12,7 @@
 #include "desktop/frame_stats.h"
 #include "desktop/host_overlays.h"
 #include "desktop/painter.h"
+#include "desktop/scene_renderer.h"
 #include "engine/input.h"
 #include "engine/render.h"
 #include "engine/ui/selectable.h"
@@ -152,8 +153,10 @@ TEST_F(WindowTest, TheSceneAndTheUiAreDrawnWhereTheyBelong) {
     const Vector3 s = cam->worldToScreenPoint(p);
     return std::pair{static_cast<int>(s.x), static_cast<int>(720 - s.y)};
   };
-  const auto [sx, sy] = screenOf({0, 0, 4});   // right under the floating player
-  const auto [gx, gy] = screenOf({0, 0, 1.5f});  // open ground nearer the camera
+  // The sun's shadow of the floating player's middle on the ground (y = 0).
+  const Vector3 sun = SceneFrame{}.lightDirection, middle{0, 2.2f, 4};
+  const auto [sx, sy] = screenOf(middle + sun * (middle.y / -sun.y));
+  const auto [gx, gy] = screenOf({1.5f, 0, 1.5f});  // open ground nearer the camera
   const Rgb shadow = patch(img, sx, sy, 2), ground = patch(img, gx, gy, 2);
   EXPECT_GT(ground.g, ground.r) << "ground";
   EXPECT_LT(shadow.luminance(), ground.luminance() * 0.8f) << "no shadow under the player";

@@ -17,9 +17,15 @@
 #include "e2e/playthrough.h"
 #include "engine/input.h"
 #include "engine/layout_rect.h"
+#include "engine/animator.h"
+#include "engine/model.h"
+#include "engine/physics/particle_emitter.h"
+#include "engine/physics/collider.h"
+#include "engine/render.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui.h"
 #include "flow/level_manager.h"
+#include "game/scene_geometry.h"
 #include "level/belt.h"
 #include "player/player_controller.h"
 #include "player/save_script.h"
@@ -177,6 +183,16 @@ TEST_P(LevelRuns, FromTheStartThroughTheFinish) {
   SceneObject* words = run.world().find("Success/Card/Words");
   ASSERT_NE(words, nullptr);
   EXPECT_EQ(words->getComponent<Text>()->text(), level.success);
+  // The player cheers (the idle of the animator's success variant) and the fireworks go off over
+  // the gate.
+  SceneObject* player = run.world().find("Player");
+  ASSERT_NE(player, nullptr);
+  EXPECT_EQ(player->getComponent<Animator>()->currentClip(), "win") << level.name;
+  SceneObject* fireworks = run.world().find("Finish/Fireworks");
+  ASSERT_NE(fireworks, nullptr);
+  ASSERT_FALSE(fireworks->transform().children().empty());
+  for (Transform* t : fireworks->transform().children())
+    EXPECT_GE(t->object().getComponent<ParticleEmitter>()->bursts(), 1) << level.name << ": " << t->object().name();
   // Its buttons lie inside its card; the next-level button only where there is a next level.
   Ui& ui = run.world().system<Ui>();
   SceneObject* card = run.world().find("Success/Card");
@@ -241,30 +257,34 @@ TEST_P(LevelRuns, EveryCheckpointRevivesOnItsSpotAndTheFinishStaysReachable) {
   }
 }
 
-// The slats of every belt travel along it at its push speed, so the player sees which way and how
-// fast it pushes.
-TEST_P(LevelRuns, BeltSlatsTravelAtTheBeltsSpeed) {
+// The rubber of every belt runs the way the belt pushes at its push speed, and the belt fills its
+// push volume, so the player sees where, which way and how fast it pushes.
+TEST_P(LevelRuns, BeltRubberRunsAtTheBeltsSpeed) {
   const Level& level = GetParam();
   LevelRun run(level);
-  for (Belt* belt : run.world().findAll<Belt>()) {
+  std::vector<Belt*> belts = run.world().findAll<Belt>();
+  ASSERT_FALSE(belts.empty());
+  for (Belt* belt : belts) {
     SCOPED_TRACE(std::string(level.name) + ", " + belt->object().name());
     const Transform& t = belt->transform();
-    std::vector<std::pair<Transform*, Vector3>> slats;
+    const WorldBox volume = WorldBox::of(*belt->object().getComponent<Collider>());
+    int rubbers = 0;
     for (Transform* c : t.children()) {
-      if (c->object().name().rfind("Slat", 0) == 0) slats.emplace_back(c, c->position());
+      const Renderer* r = c->object().getComponent<Renderer>();
+      const Model* m = r ? r->shownModel() : nullptr;
+      if (!m || std::none_of(m->materials.begin(), m->materials.end(), [](const ModelMaterial& mat) { return mat.scrolls; }))
+        continue;
+      ++rubbers;
+      const Vector3 shown = c->forward() * r->scrollSpeed;  // the rubber's world velocity
+      const Vector3 pushed = t.forward() * belt->MoveSpeed;
+      EXPECT_LT(distance(shown, pushed), 1e-4f) << c->object().name() << " runs at " << shown.z << " m/s along z, the belt pushes at " << pushed.z;
+      const Bounds drawn = r->bounds();
+      for (int axis : {0, 2}) {
+        EXPECT_NEAR(drawn.min()[axis], volume.min()[axis], 0.02f) << "axis " << axis;
+        EXPECT_NEAR(drawn.max()[axis], volume.max()[axis], 0.02f) << "axis " << axis;
+      }
     }
-    ASSERT_GE(slats.size(), 4u);
-    const float top = t.position().y - 0.8f;  // the floor under the belt
-    for (int i = 0; i < 30; ++i) run.frame();
-    int moving = 0;
-    for (const auto& [slat, before] : slats) {
-      const Vector3 now = slat->position();
-      if (std::fabs(now.y - top) > 0.1f || std::fabs(before.y - top) > 0.1f) continue;  // returning underneath
-      const float along = dot(now - before, t.forward());
-      EXPECT_NEAR(along, belt->MoveSpeed * 0.5f, 0.12f) << slat->object().name();
-      ++moving;
-    }
-    EXPECT_GE(moving, 3);
+    EXPECT_EQ(rubbers, 1);
   }
 }
 

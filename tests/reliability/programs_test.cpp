@@ -215,19 +215,20 @@ TEST(GameProgram, AFileSizeLimitIsAWriteErrorTheGameReportsNotASignalThatEndsIt)
 // ---------------------------------------------------------------------------------------------
 // The authoring tool
 
-// An asset folder for the tool on `disk`: the build list, scenes, templates, resources, sounds.
+// An asset folder for the tool on `disk`: the build list, scenes, templates, resources, sounds
+// and the models the scenes wear (the validation loads them).
 fs::path toolAssets(const fs::path& disk) {
   const fs::path assets = disk / "assets";
   fs::create_directories(assets);
   fs::copy_file(test::assetDir() / "build.json", assets / "build.json");
-  for (const char* folder : {"scenes", "templates", "resources", "sounds"}) {
+  for (const char* folder : {"scenes", "templates", "resources", "sounds", "models"}) {
     fs::copy(test::assetDir() / folder, assets / folder, fs::copy_options::recursive);
   }
   return assets;
 }
 
 TEST(SceneTool, OnAFullDiskTheSceneStaysAsItWasNoTemporaryFileIsLeftAndTheToolSaysSo) {
-  SmallDisk disk(2048);
+  SmallDisk disk(4096);  // room for the tool's assets, models included, before it is filled
   if (!disk.available()) GTEST_SKIP() << disk.skipReason();
   const fs::path assets = toolAssets(disk.path());
   const fs::path scene = assets / "scenes" / "level1.json";

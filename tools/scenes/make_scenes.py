@@ -9,8 +9,17 @@ scene files store it. A piece is built around its own origin and its parts are p
 that origin; `local_to()` is the one place that turns a world position into a child's position.
 
 What each kind of piece looks like is chosen in one place, LOOKS: the layout code names a look
-("grass", "belt_slat", ...) and never a colour or shape of its own, so a model can later replace a
-look without touching any layout. Colliders are sized by the layout, never by the look.
+("grass", "belt", "goods", ...) and never a colour, shape or model of its own. A look is a coloured
+shape or a model of assets/models, fitted by `look()` to the box the layout gives it (resizable
+blocks and the belt have their faces moved out to it, other models are scaled). Colliders are
+sized by the layout, never by the look; a piece whose model does not sit at its own origin (the
+checkpoint marker, the finish gate, the windmill, the crane) carries it on a child object placed
+by the piece function. The UI's pictures are chosen the same way, in SPRITES (assets/ui).
+
+Beside the route stand scenery islands (SCENERY) that collide with nothing and lie beyond a jump's
+reach. The player wears the character model with its animator and landing puff, checkpoints burst
+when reached, the finish sets off fireworks (particle emitters), and the camera keeps out of
+geometry. assets/scenes/README.md lists every look and the checks that guard the scenes.
 
 After writing the files the script runs the authoring tool JUMPRUN_SCENE (the built
 `jumprun-scene`) to attach the components whose attach-time set-up builds or names their objects
@@ -25,57 +34,111 @@ import sys
 
 # ---------------------------------------------------------------------------------------------
 # Looks: how each kind of piece is drawn. The one place to change a piece's appearance.
+#
+# A look is a coloured shape (Box, Sphere, Capsule, Plane) or a model of assets/models (see its
+# README for what each file holds). `look(name, size)` draws a look filling a box of `size` metres
+# around the object's origin:
+#   - a shape is simply drawn at that size;
+#   - a resizable model ("jr_resize": the grass and stone blocks, the belt) has its faces moved out
+#     to the box, so rounded edges, the grass cap and the belt's rails keep their size; `extent` is
+#     the model's own size at its 1 m unit (the belt's rails and rollers reach past its 1 x 1 m
+#     rubber), so the whole model, rails included, fills the box;
+#   - any other model is scaled by size / `extent` (the model's own size); with no size it keeps
+#     its own.
+# A model's pivot must be where the piece's object is (centre pivots: blocks, crates, goods, the
+# trap deck; bottom pivots: the belt, the landmarks); pieces whose model sits elsewhere put it on a
+# child object (checkpoints, the finish gate, the windmill, the crane).
+
+
+def shape(kind, color):
+    return {"shape": kind, "color": color}
+
+
+def model(name, extent=(1, 1, 1), resize=None, node="", clip="", tint=None, scroll=False):
+    return {"model": name, "extent": extent, "resize": resize, "node": node, "clip": clip, "tint": tint,
+            "scroll": scroll}
+
+
+# A checkpoint's flag once reached: the blue flag tinted to green (the tint multiplies the flag's
+# own blue, so its channels are scaled past 1 to turn it).
+REACHED_TINT = (1.7, 1.3, 0.45)
 
 LOOKS = {
-    # ground
-    "grass": ("Box", (0.4, 0.66, 0.36)),
-    "sand": ("Box", (0.9, 0.78, 0.5)),
-    "stone": ("Box", (0.62, 0.6, 0.58)),
-    "edge_warning": ("Plane", (0.98, 0.8, 0.1)),
-    "lava": ("Plane", (0.82, 0.24, 0.06)),
-    "wall": ("Box", (0.55, 0.5, 0.48)),
+    # ground: grass-topped blocks on the route, paving on the goal ground and the crane's dock
+    "grass": model("block_grass", resize="box"),
+    "sand": model("block_stone", resize="box"),
+    "stone": model("block_stone", resize="box"),
+    "edge_warning": shape("Plane", (0.93, 0.74, 0.22)),
+    # a dark, dull red: it reads as danger without drowning the route in colour
+    "lava": shape("Plane", (0.47, 0.15, 0.08)),
+    "end_door": model("gate_door", extent=(6, 3, 0.52)),
     # hidden volumes (drawn only in the authoring view; the game hides them)
-    "danger": ("Box", (0.8, 0.1, 0.1)),
-    "checkpoint_volume": ("Box", (0.3, 0.7, 0.95)),
-    "stop_marker": ("Box", (1, 1, 1)),
+    "danger": shape("Box", (0.8, 0.1, 0.1)),
+    "checkpoint_volume": shape("Box", (0.3, 0.7, 0.95)),
+    "stop_marker": shape("Box", (1, 1, 1)),
     # mechanisms
-    "platform": ("Box", (0.85, 0.45, 0.2)),
-    "belt": ("Plane", (0.22, 0.22, 0.27)),
-    "belt_slat": ("Box", (0.75, 0.75, 0.8)),
-    "sweeper_arm": ("Box", (0.9, 0.15, 0.15)),
-    "sweeper_hub": ("Box", (0.3, 0.3, 0.35)),
-    "crate": ("Box", (0.7, 0.5, 0.3)),
-    "crane": ("Box", (0.95, 0.7, 0.15)),
-    "crane_hook": ("Box", (0.3, 0.3, 0.35)),
-    "cable": ("Box", (0.15, 0.15, 0.15)),
-    "lamp_off": ("Sphere", (0.35, 0.35, 0.35)),
-    "lamp_on": ("Sphere", (0.2, 1, 0.3)),
+    "platform": model("trap_platform", extent=(3, 0.52, 3)),
+    "belt": model("belt", extent=(1.2, 0.135, 1.1), resize="xz", scroll=True),
+    "sweeper_arm": model("blade", extent=(5, 0.3, 0.3)),
+    "sweeper_hub": shape("Box", (0.3, 0.3, 0.35)),
+    "post": model("block_stone", resize="box"),
+    "goods": model("goods"),
+    "crate": model("crate"),
+    "crane": model("crane"),
+    "carrier": model("carrier", extent=(1.2, 0.4, 1.2)),
+    "cable": shape("Box", (0.15, 0.15, 0.15)),
+    "lamp_off": shape("Sphere", (0.35, 0.35, 0.35)),
+    "lamp_on": shape("Sphere", (0.2, 1, 0.3)),
     # markers and landmarks
-    "checkpoint_post": ("Box", (0.92, 0.94, 0.97)),
-    "checkpoint_flag": ("Box", (0.3, 0.7, 0.95)),
-    "checkpoint_flag_reached": ("Box", (0.25, 0.85, 0.35)),
-    "finish_pillar": ("Box", (0.95, 0.95, 0.95)),
-    "finish_check_dark": ("Box", (0.12, 0.12, 0.14)),
-    "finish_check_light": ("Box", (0.97, 0.97, 0.97)),
-    "finish_line": ("Plane", (0.97, 0.97, 0.97)),
-    "sign_post": ("Box", (0.45, 0.33, 0.22)),
-    "sign_board": ("Box", (0.55, 0.45, 0.7)),
-    "info_light": ("Sphere", (1, 0.85, 0.2)),
-    "windmill_tower": ("Box", (0.85, 0.82, 0.75)),
-    "windmill_blade": ("Box", (0.95, 0.95, 0.9)),
-    "spark_red": ("Sphere", (1, 0.3, 0.3)),
-    "spark_yellow": ("Sphere", (1, 1, 0.3)),
-    "spark_blue": ("Sphere", (0.3, 0.6, 1)),
-    "sun": ("Sphere", (1, 0.95, 0.6)),
+    "checkpoint_base": model("checkpoint", extent=(3.8, 3.43, 0.5), node="Marker"),
+    "checkpoint_flag": model("checkpoint", extent=(3.8, 3.43, 0.5), node="FlagRig", clip="wave"),
+    "checkpoint_flag_reached": model("checkpoint", extent=(3.8, 3.43, 0.5), node="FlagRig", clip="wave",
+                                     tint=REACHED_TINT),
+    "checkpoint_post": shape("Capsule", (0.92, 0.94, 0.97)),
+    "finish_gate": model("gate", clip="wave"),
+    "sign": model("sign"),
+    "info_light": shape("Sphere", (1, 0.85, 0.2)),
+    "windmill": model("windmill", clip="spin"),
+    "tower": model("tower"),
+    "tree": model("tree"),
+    "pine": model("pine"),
+    "bush": model("bush"),
+    "rock": model("rock"),
+    "sun": shape("Sphere", (1, 0.95, 0.6)),
     # characters
-    "player": ("Capsule", (0.95, 0.96, 1)),
+    "player": model("character"),
+    # the viewer's test pieces
+    "ball": shape("Sphere", (1, 0.3, 0.3)),
 }
 
 
-def look(name, size, enabled=True):
-    """The renderer of a piece drawn with look `name` at `size` (its local units)."""
-    shape, color = LOOKS[name]
-    r = {"kind": "Renderer", "fields": {"shape": shape, "size": list(size), "color": list(color)}}
+def look(name, size=None, enabled=True, scroll=0.0):
+    """The renderer of a piece drawn with look `name` filling a box of `size` metres (see above);
+    `scroll`: the speed of a scrolling model's texture (a belt's rubber) in m/s along its +Z."""
+    lk = LOOKS[name]
+    if "shape" in lk:
+        fields = {"shape": lk["shape"], "size": list(size), "color": list(lk["color"])}
+    else:
+        fields = {"model": lk["model"]}
+        if lk["node"]:
+            fields["node"] = lk["node"]
+        if lk["clip"]:
+            fields["clip"] = lk["clip"]
+        if size is not None:
+            if lk["resize"]:
+                grown = [s - (e - 1) for s, e in zip(size, lk["extent"])]
+                if lk["resize"] == "xz":
+                    grown[1] = 1
+            else:
+                grown = [s / e for s, e in zip(size, lk["extent"])]
+            grown = [round(v, 4) for v in grown]
+            if grown != [1, 1, 1]:
+                fields["size"] = grown
+        if lk["tint"]:
+            fields["color"] = list(lk["tint"])
+        if lk["scroll"] and scroll:
+            fields["scrollSpeed"] = scroll
+    r = {"kind": "Renderer", "fields": fields}
     if not enabled:
         r["enabled"] = False
     return r
@@ -85,8 +148,8 @@ def look(name, size, enabled=True):
 # Small builders
 
 
-def comp(kind, **fields):
-    c = {"kind": kind}
+def comp(component_kind, **fields):
+    c = {"kind": component_kind}
     if fields:
         c["fields"] = fields
     return c
@@ -136,10 +199,10 @@ def solid(name, at, size, look_name, tag=None, children=None, extra=None):
                components=[look(look_name, size), box_collider(size)] + (extra or []))
 
 
-def decor(name, at, size, look_name, rotation=None, active=True, extra=None, children=None):
-    """A drawn shape without a collider."""
-    return obj(name, at=at, rotation=rotation, active=active, children=children,
-               components=[look(look_name, size)] + (extra or []))
+def decor(name, at, size, look_name, rotation=None, active=True, extra=None, children=None, scroll=0.0, scale=None):
+    """A drawn look without a collider."""
+    return obj(name, at=at, rotation=rotation, active=active, children=children, scale=scale,
+               components=[look(look_name, size, scroll=scroll)] + (extra or []))
 
 
 def call(target, kind, method, arg=None):
@@ -168,27 +231,82 @@ DARK = [0.12, 0.12, 0.16, 1]
 ORANGE = (0.96, 0.5, 0.16, 1)
 GREEN = (0.25, 0.65, 0.4, 1)
 SLATE = (0.4, 0.45, 0.6, 1)
+HINT = (0.14, 0.15, 0.2, 0.8)   # the panel picture darkened: hints and info panels over the 3D view
+
+
+# The pictures of assets/ui (its README gives their sizes and slice borders): the one place that
+# says which picture each kind of widget wears. Tinted pictures (buttons, the round button) take
+# the widget's colour; the others are drawn in their own colours (tint white).
+SPRITES = {
+    "button": {"sprite": "button", "pressedSprite": "button_pressed", "border": [28, 32, 28, 34]},
+    "round": {"sprite": "button_round"},
+    "panel": {"sprite": "panel", "border": [32, 32, 32, 32]},
+    "slider_track": {"sprite": "slider_track", "border": [16, 0, 16, 0]},
+    "slider_fill": {"sprite": "slider_fill", "border": [16, 0, 16, 0]},
+    "slider_handle": {"sprite": "slider_handle"},
+    "toggle_off": {"sprite": "toggle_off"},
+    "toggle_on": {"sprite": "toggle_on"},
+    "loading_frame": {"sprite": "loading_frame", "border": [16, 0, 16, 0]},
+    "loading_fill": {"sprite": "loading_fill", "border": [16, 0, 16, 0]},
+    "joystick_base": {"sprite": "joystick_base"},
+    "joystick_knob": {"sprite": "joystick_knob"},
+    "icon_jump": {"sprite": "icon_jump"},
+    "icon_pause": {"sprite": "icon_pause"},
+}
+
+
+def image(picture, color=WHITE, **fields):
+    """An Image wearing the picture `picture` of SPRITES, tinted `color`."""
+    return comp("Image", color=list(color), **SPRITES[picture], **fields)
+
+
+def outline(color=(0, 0, 0, 0.45), distance=2):
+    """A dark outline that keeps white text readable over the 3D view and on coloured buttons."""
+    return comp("Outline", effectColor=list(color), effectDistance=[distance, -distance])
+
+
+TITLE_OUTLINE = outline((0.05, 0.15, 0.35, 0.9), 3)
 
 
 def text(name, words, size=(300, 80), pos=(0, 0), font=40, color=None, anchor=(0.5, 0.5), full=False, active=True,
-         bold=False):
+         bold=False, outlined=False, lift=0):
+    """A text; `full` fills its parent (raised by `lift` units, as a button's face sits over its
+    lip), `outlined` draws it with a dark outline."""
     fields = {"text": words, "fontSize": font, "color": color or WHITE, "alignment": "MiddleCenter",
               "raycastTarget": False}
     if bold:
         fields["fontStyle"] = "Bold"
-    return obj(name, rect=FULL if full else rect(pos, size, anchor), active=active, components=[comp("Text", **fields)])
+    place = rect((0, lift), (0, 0), (0, 0), (1, 1)) if full else rect(pos, size, anchor)
+    if outlined is True:
+        outlined = outline()
+    return obj(name, rect=place, active=active, components=[comp("Text", **fields)] + ([outlined] if outlined else []))
 
 
 def button(name, label, pos, on_click, size=(300, 90), color=ORANGE, anchor=(0.5, 0.5), font=38,
            active=True, label_name="Text"):
+    """A push button: the button picture in `color`, the pressed picture while held, a white label
+    on its face."""
     return obj(name, rect=rect(pos, size, anchor), active=active,
-               components=[comp("Image", color=list(color)), comp("Button", onClick=on_click)],
-               children=[text(label_name, label, font=font, full=True)])
+               components=[image("button", color), comp("Button", onClick=on_click)],
+               children=[text(label_name, label, font=font, full=True, lift=4, outlined=True)])
 
 
-def panel(name, size, children, color=(0.98, 0.97, 0.94, 1), pos=(0, 0), active=True, components=None, full=False):
-    comps = [comp("Image", color=list(color))] + (components or [])
-    return obj(name, rect=FULL if full else rect(pos, size), active=active, components=comps, children=children)
+def icon_button(name, icon, pos, on_click, size, color, anchor, icon_size):
+    """A round button with an icon on it (the jump and pause buttons)."""
+    return obj(name, rect=rect(pos, size, anchor), components=[image("round", color), comp("Button", onClick=on_click)],
+               children=[obj("Icon", rect=rect((0, 5), (icon_size, icon_size)),
+                             components=[image(icon, raycastTarget=False)])])
+
+
+def panel(name, size, children, color=None, pos=(0, 0), active=True, components=None, full=False):
+    """A dialog panel (the panel picture, nine-sliced), or with `full` a plain rectangle of
+    `color` over its whole parent (a backdrop, a dim)."""
+    if full:
+        comps = [comp("Image", color=list(color))]
+    else:
+        comps = [image("panel", color or WHITE)]
+    return obj(name, rect=FULL if full else rect(pos, size), active=active, components=comps + (components or []),
+               children=children)
 
 
 def canvas(name, children, sort=0, components=None, active=True):
@@ -247,84 +365,86 @@ class Layout:
         self.add(obj(name, at=(x, y, (z0 + z1) / 2), components=[
             look("danger", size), box_collider(size, trigger=True), comp("DeadScript")]))
 
-    def wall(self, name, z, top=0.0, width=6.0, height=1.2):
-        """A low wall across the floor (the end of a level)."""
-        self.add(solid(name, (0, top + height / 2, z), (width, height, 0.6), "wall"))
+    def wall(self, name, z, top=0.0, width=6.0, height=3.0):
+        """The end of a level: a closed door across the floor."""
+        self.add(solid(name, (0, top + height / 2, z), (width, height, 0.6), "end_door"))
 
     def checkpoint(self, name, z, top=0.0, width=6.0, x=0.0, spot=1.6, event=(), once=False):
         """A checkpoint: an invisible trigger across the path with its respawn spot `spot` metres
-        ahead, and a marker of two posts with flags at the sides that the camera sees past; the
-        flags turn green when the checkpoint is reached. With `once` the trigger switches itself
-        off after its first entry (so its event runs once)."""
+        ahead, and a marker beside and across the path that the camera sees past: a flag pole at
+        the left post, a stripe on the floor and a lamp on the right post. Reaching it turns the
+        flag and the lamp green and sends up a burst of sparks. With `once` the trigger switches
+        itself off after its first entry (so its event runs once)."""
         trigger = name + "/Trigger"
-        reached = [set_active(name + "/Marker/Reached", True)] + list(event)
+        marker = name + "/Marker"
+        reached = [set_active(marker + "/Reached", True), set_active(marker + "/Unreached", False)] + list(event)
         if once:
             reached.append(set_active(trigger, False))
         # The volume stays clear of the posts and the floor (a trigger touching a solid reports it
         # every physics step).
         volume = (width - 1.2, 3, 1)
-        posts, flags, green = [], [], []
-        for side, sx in (("L", -1), ("R", 1)):
-            px = sx * (width / 2 - 0.25)
-            posts.append(solid("Post" + side, (px, 1.1, 0), (0.22, 2.2, 0.22), "checkpoint_post"))
-            flags.append(decor("Flag" + side, (px - sx * 0.45, 1.95, 0), (0.7, 0.45, 0.06), "checkpoint_flag"))
-            green.append(decor("Flag" + side, (px - sx * 0.45, 1.95, 0), (0.72, 0.47, 0.08), "checkpoint_flag_reached"))
+        post_x = width / 2 - 0.25
+        # The marker model is made for a 4 m path: its pole 1.75 m left of its origin, its stripe
+        # reaching 1.8 m to the right. Stretched along x, its pole is the left post and its stripe
+        # reaches the right one.
+        stretch = post_x / 1.75
+        mark = (3.8 * stretch, 3.43, 0.5)
+        lamp_y = 2.2 + 0.12
+
+        def signal(flag, lamp, size):
+            return [decor("Flag", (0, 0, 0), mark, flag), decor("Lamp", (post_x, lamp_y, 0), (size,) * 3, lamp)]
+
         self.add(obj(name, at=(x, top, z), children=[
             obj("Trigger", at=(0, 1.52, 0), components=[
                 look("checkpoint_volume", volume, enabled=False), box_collider(volume, trigger=True),
-                comp("SaveScript", _savePoint=trigger + "/SpawnPoint", SaveEvent=reached)],
+                comp("SaveScript", _savePoint=trigger + "/SpawnPoint", SaveEvent=reached),
+                comp("ParticleEmitter", kind="Burst", emitWhen="TriggerEntered", color=[0.35, 0.95, 0.45, 1],
+                     offset=[0, -1.2, 0], spread=0.6)],
                 children=[obj("SpawnPoint", at=(0, -1.52 + 0.05, spot))]),
-            obj("Marker", children=posts + flags + [obj("Reached", active=False, children=green)]),
+            obj("Marker", children=[
+                decor("Base", (0, 0, 0), mark, "checkpoint_base"),
+                obj("PostL", at=(-post_x, 1.1, 0), components=[box_collider((0.22, 2.2, 0.22))]),
+                solid("PostR", (post_x, 1.1, 0), (0.22, 2.2, 0.22), "checkpoint_post"),
+                obj("Unreached", children=signal("checkpoint_flag", "lamp_off", 0.3)),
+                obj("Reached", active=False, children=signal("checkpoint_flag_reached", "lamp_on", 0.34)),
+            ]),
         ]))
 
     def finish(self, name, z, chain, top=0.0, width=6.0):
-        """The finish: an arch with a checkered beam over the path; running through it enters its
-        invisible trigger. Its fireworks (inactive) are switched on by the chain."""
-        self.add(obj(name, at=(0, top + 1.52, z), components=[
+        """The finish: a gate with a chequered banner and a waving flag over the path; running
+        through it enters its invisible trigger. The pillars that keep the player off the gate's
+        sides stand just inside its posts. Its fireworks (inactive) are switched on by the chain
+        and go off over the gate until the level is left."""
+        up = 1.52  # the trigger's centre above the floor
+        self.add(obj(name, at=(0, top + up, z), components=[
             box_collider((width - 1.4, 3, 1), trigger=True),
             comp("TerminalScript", _levelComplate=chain)], children=[
-            solid("PillarL", (-(width / 2 - 0.35), 0.48, 0), (0.6, 4, 0.6), "finish_pillar"),
-            solid("PillarR", (width / 2 - 0.35, 0.48, 0), (0.6, 4, 0.6), "finish_pillar"),
-            # A light beam with dark squares set into its face: a checkered band.
-            decor("Beam", (0, 2.73, 0), (width, 0.5, 0.6), "finish_check_light", children=[
-                decor("C%d" % i, (-width / 2 + 1.5 + i * 2.0, 0, 0), (1.0, 0.52, 0.62), "finish_check_dark")
-                for i in range(int(width / 2.0))]),
-            decor("Line", (0, -1.52 + 0.006, 0), (width - 1.4, 1, 0.5), "finish_line"),
-            obj("Fireworks", at=(0, 4.2, 0), active=False, children=[
-                decor("Spark%d" % i, (sx, abs(sx) * 0.35, 0), (0.6, 0.6, 0.6), lk,
-                      extra=[comp("Rolling", RollingObject="%s/Fireworks/Spark%d" % (name, i), RollingSpeed=180)])
-                for i, (sx, lk) in enumerate([(-2, "spark_red"), (0, "spark_yellow"), (2, "spark_blue")])]),
+            obj("PillarL", at=(-(width / 2 - 0.35), 0.48, 0), components=[box_collider((0.6, 4, 0.6))]),
+            obj("PillarR", at=(width / 2 - 0.35, 0.48, 0), components=[box_collider((0.6, 4, 0.6))]),
+            decor("Gate", (0, -up, 0), None, "finish_gate"),
+            obj("Fireworks", at=(0, 7.0 - up, 0), active=False, children=[
+                obj("Burst%d" % i, components=[comp(
+                    "ParticleEmitter", kind="Fireworks", emitWhen="Enabled", color=list(c), repeat=r, spread=1.2,
+                    offset=list(o))])
+                for i, (c, r, o) in enumerate([((1, 0.35, 0.3, 1), 0.9, (-2.6, 0.4, 1)),
+                                               ((1, 0.85, 0.25, 1), 1.1, (0, 1.4, 1.5)),
+                                               ((0.35, 0.65, 1, 1), 1.3, (2.6, 0.7, 1))])]),
         ]))
 
-    def belt(self, name, z0, z1, speed, top=0.0, width=4.0, x=0.0, spacing=1.6):
+    def belt(self, name, z0, z1, speed, top=0.0, width=4.0, x=0.0):
         """A conveyor belt on a floor: the push volume (its lower face just above the floor) and,
-        inside it, the dark strip and slats that travel along it at the belt's speed and return
-        under the floor (each slat is moved by its own trap over four shared stops)."""
+        on the floor inside it, the belt whose rubber runs at the belt's speed the way it pushes
+        (its chevrons point that way)."""
         length = z1 - z0
         height = 1.6
         lift = 0.01                       # the volume's lower face above the floor's top
         floor_y = -height / 2 - lift      # the floor's top, relative to the belt
-        run = 1 if speed > 0 else -1
-        start, end = -run * (length / 2 - 0.15), run * (length / 2 - 0.15)
-        slat_y = floor_y + 0.035
-        under = floor_y - 0.4
-        stops = [("A", start, slat_y), ("B", end, slat_y), ("C", end, under), ("D", start, under)]
-        track = [obj(n, at=(0, y, sz), components=[look("stop_marker", (0.2, 0.2, 0.2)),
-                                                  box_collider((0.2, 0.2, 0.2))]) for n, sz, y in stops]
-        legs = [("B", abs(speed)), ("C", 3.0), ("D", 25.0), ("A", 3.0)]
-        slats = []
-        count = max(2, int(round((length - 0.3) / spacing)))
-        for i in range(count):
-            sz = start + run * (i + 0.5) * (length - 0.3) / count
-            path = "%s/Slat%d" % (name, i)
-            slats.append(decor("Slat%d" % i, (0, slat_y, sz), (width - 0.3, 0.03, 0.22), "belt_slat", extra=[
-                comp("MoveTrap", MoveObject=path, PlatformList=[
-                    {"PlatformPosition": "%s/Track/%s" % (name, s), "MoveSpeed": v, "StayTime": 0} for s, v in legs])]))
         self.cover(x - width / 2, x + width / 2, z0, z1)
         self.add(obj(name, at=(x, top + lift + height / 2, (z0 + z1) / 2), components=[
             box_collider((width, height, length), trigger=True), comp("Belt", MoveSpeed=speed)], children=[
-            decor("Strip", (0, floor_y + 0.015, 0), (width, 1, length), "belt"),
-            obj("Track", children=track)] + slats))
+            # The belt model runs along its own +Z: turned round for a belt that pushes backwards.
+            decor("Strip", (0, floor_y, 0), (width, 0.135, length), "belt", rotation=[0, 180, 0] if speed < 0 else None,
+                  scroll=abs(speed))]))
 
     def mover(self, name, stops, speed, stay, size=(3, 0.5, 3), cue=True):
         """A platform riding from stop to stop (world positions of its centre) and back, tagged so
@@ -356,7 +476,7 @@ class Layout:
         """A low arm sweeping round a hub beside the path: touching it is death, so the player
         jumps it. The hub stands on a post from the lava."""
         arm = (reach, 0.45, 0.3)
-        self.add(solid(name + "Post", (pivot_x, (top + LAVA_Y) / 2, z), (0.5, top - LAVA_Y, 0.5), "sweeper_hub"))
+        self.add(solid(name + "Post", (pivot_x, (top + LAVA_Y) / 2, z), (0.5, top - LAVA_Y, 0.5), "post"))
         self.add(obj(name, at=(pivot_x, top + height, z), components=[
             comp("Rolling", RollingObject=name, RollingSpeed=speed)], children=[
             decor("Hub", (0, 0, 0), (0.8, 0.7, 0.8), "sweeper_hub"),
@@ -365,31 +485,65 @@ class Layout:
                 children=[decor("Look", (0, 0, 0), arm, "sweeper_arm")]),
         ]))
 
-    def sign(self, name, x, z, info, top=0.0, height=2.8, shown=True):
-        """A sign board beside the path at (x, z), its post rising from the lava to `height` above
-        the ground's `top`, with a light over it that carries the info panel `info`
+    def sign(self, name, x, z, info, top=0.0, shown=True):
+        """A sign board beside the path at (x, z), standing on a stone pillar that rises from the
+        lava to above the ground's `top`, with a light over it that carries the info panel `info`
         (GameCanvas/Infos/...): the panel shows while the light is in view. The light is on from
         the start when `shown`, else a checkpoint switches it on (show_sign), so only the signs of
         the stretch the player is on carry a panel and panels of signs further down the route
         never pile up at the horizon."""
-        post = top + height - LAVA_Y
+        # The pillar stands 1.2 m above the ground, so that the light (and the panel it carries)
+        # shows well above the on-screen controls while the player passes the sign.
+        plinth, board = 1.2, 1.25
+        post = top + plinth - LAVA_Y
         self.add(obj(name, at=(x, top, z), children=[
-            decor("Post", (0, height - post / 2, 0), (0.16, post, 0.16), "sign_post"),
-            decor("Plate", (0, height + 0.4, 0), (1.4, 0.8, 0.12), "sign_board"),
-            obj("Info", at=(0, height + 1.05, 0), active=shown, components=[
-                look("info_light", (0.4, 0.4, 0.4)), comp("UIMoveWithObject", InfoPanel="GameCanvas/Infos/" + info)]),
+            decor("Post", (0, plinth - post / 2, 0), (1.0, post, 1.0), "post"),
+            # The board faces the player coming along +z.
+            decor("Board", (0, plinth, 0), None, "sign", rotation=[0, 180, 0], scale=(board,) * 3),
+            obj("Info", at=(0, plinth + 1.66 * board + 0.4, 0), active=shown, components=[
+                look("info_light", (0.3, 0.3, 0.3)), comp("UIMoveWithObject", InfoPanel="GameCanvas/Infos/" + info)]),
         ]))
 
-    def windmill(self, name, at, speed=45):
-        """A windmill standing in the lava beside the route, its blades turning."""
+    def windmill(self, name, at, scale=1.7):
+        """A windmill standing in the lava beside the route, its sails (facing the route's start)
+        turning: a pillar as high as its body (the part that collides) and the model on the lava,
+        `scale` times its own size."""
         x, top, z = at
         tower_h = top - LAVA_Y
-        self.add(solid(name, (x, (top + LAVA_Y) / 2, z), (1.2, tower_h, 1.2), "windmill_tower", children=[
-            obj("Axle", at=(0, tower_h / 2 - 0.3, -0.7), rotation=[90, 0, 0], children=[
-                obj("Blades", components=[
-                    comp("Rolling", RollingObject=name + "/Axle/Blades", RollingSpeed=speed)], children=[
-                    decor("A", (0, 0, 0), (5, 0.1, 0.4), "windmill_blade"),
-                    decor("B", (0, 0, 0), (0.4, 0.1, 5), "windmill_blade")])])]))
+        self.add(obj(name, at=(x, (top + LAVA_Y) / 2, z), components=[box_collider((1.2, tower_h, 1.2))], children=[
+            decor("Mill", (0, -tower_h / 2, 0), None, "windmill", rotation=[0, 180, 0], scale=(scale,) * 3)]))
+
+    def scenery(self, pieces):
+        """Scenery off the route: islands of grass rising from the lava, each (x, z, width, depth,
+        top) with things standing on it, (look, dx, dz, turn, scale). Nothing here collides: every
+        island lies farther from the route than a jump reaches."""
+        for i, (x, z, w, d, top, things) in enumerate(pieces):
+            h = top - LAVA_Y
+            self.add(obj("Scenery%d" % i, at=(x, top, z), children=[
+                decor("Island", (0, -h / 2, 0), (w, h, d), "grass")] + [
+                decor("%s%d" % (lk.capitalize(), j), (dx, 0, dz), None, lk,
+                      rotation=[0, turn, 0] if turn else None, scale=(sc,) * 3 if sc != 1 else None)
+                for j, (lk, dx, dz, turn, sc) in enumerate(things)]))
+
+
+# Scenery islands of each level, (x, z, width, depth, top, things) as Layout.scenery takes them:
+# off both sides of the route, at least 8 m from its edge, clear of the windmill and the crane.
+TREES = [("tree", -1.2, 0.8, 0, 1.3), ("bush", 1.6, -1.8, 30, 1), ("rock", 1.4, 2.0, 120, 1.2)]
+PINES = [("pine", -1.0, 0.5, 0, 1.4), ("pine", 1.6, 2.0, 40, 1.1), ("bush", 0.4, -2.2, 0, 1)]
+GROVE = [("tree", 0.8, 1.0, 200, 1.2), ("pine", -1.6, -1.0, 10, 1.3), ("rock", 1.8, -2.0, 60, 1)]
+TOWER = [("tower", 0, 0.5, 180, 1.3), ("bush", -1.8, -2.0, 0, 1), ("rock", 2.0, -1.8, 200, 0.8)]
+
+SCENERY = {
+    "level1": [(13, 4, 7, 8, -1.0, TREES), (-13, 9, 8, 7, -0.6, PINES), (14, 28, 7, 8, -0.4, TOWER),
+               (-13, 48, 7, 7, 0.0, GROVE), (13, 58, 8, 8, 0.6, PINES), (-14, 78, 8, 9, 2.4, TREES),
+               (14, 94, 8, 8, 3.6, GROVE)],
+    "level2": [(-13, 5, 7, 8, -1.0, TREES), (13, 14, 8, 7, -0.6, PINES), (-14, 30, 8, 8, -1.2, TOWER),
+               (14, 44, 7, 7, -0.4, GROVE), (-13, 60, 8, 8, -0.2, PINES), (13, 76, 8, 9, -0.6, TREES)],
+    "level3": [(13, 5, 7, 8, -1.0, GROVE), (-13, 10, 8, 7, -0.6, TREES), (14, 30, 8, 8, -0.4, PINES),
+               (-13, 50, 7, 7, 0.0, GROVE), (13, 62, 8, 8, 2.0, TOWER), (-14, 82, 8, 9, 2.2, PINES)],
+    "tutorial": [(13, 4, 7, 8, -1.0, TREES), (-13, 14, 8, 7, -0.6, PINES), (14, 36, 7, 8, -0.8, TOWER),
+                 (-13, 50, 8, 8, -0.4, GROVE)],
+}
 
 
 def show_sign(name, on=True):
@@ -404,17 +558,33 @@ def finish_chain(extra=()):
     controls = [set_active("GameCanvas/Joystick", False), set_active("GameCanvas/JumpButton", False),
                 set_active("GameCanvas/PauseBtn", False), call("GameUI", "GameUIManager", "InputJay", [0, 0])]
     return [
-        {"DelayTime": 0.1, "_eventList": controls + [set_active("Finish/Fireworks", True)] + list(extra)},
+        {"DelayTime": 0.1, "_eventList": controls + [set_active("Finish/Fireworks", True), cheer()] + list(extra)},
         {"DelayTime": 1.2, "_eventList": []},
     ]
 
 
+def cheer():
+    """The event that makes the player's idle a cheer (the finish's success)."""
+    return call("Player", "Animator", "SetVariant", "success")
+
+
+def animator():
+    """The character's animator: the states the player asks for and the clips they play, a
+    cheering idle in the "success" variant."""
+    return comp("Animator", states=["跑步", "待机", "跳跃"], entryState="待机", clips=[
+        {"state": "待机", "clip": "idle"}, {"state": "跑步", "clip": "run"},
+        {"state": "跳跃", "clip": "jump", "loop": False}, {"state": "待机", "clip": "win", "variant": "success"}])
+
+
 def player(spawn):
+    """The player: the character model (feet on the object's origin, as the capsule's bottom is)
+    with its animator, and a puff of dust where it lands from a jump or a fall."""
     return obj("Player", tag="Player", at=spawn, components=[
         comp("CharacterController", center=[0, 1, 0], height=2, radius=0.5, skinWidth=0.08, slopeLimit=45,
              stepOffset=0.3),
-        comp("Animator", states=["跑步", "待机", "跳跃"], entryState="待机"),
-        look("player", (1, 2, 1)),
+        animator(),
+        look("player"),
+        comp("ParticleEmitter", kind="Puff", emitWhen="Landed", color=[0.85, 0.8, 0.7, 1]),
         comp("PlayerController", _ani="Player", MeshRenderer="Player", MoveSpeed=5, Gravity=12,
              **{"定位坐标": "Locator"}, JumpVoice="jump", JumpCurve=[[0, 1, -2, -2], [1, -1, -2, -2]],
              JumpHeigh=8, JumpTime=0.8),
@@ -425,10 +595,14 @@ def player(spawn):
 
 
 def rig():
+    """The camera rig: it follows the player's feet, the pivot pitches (the player can drag it
+    round), and the camera keeps out of floors and walls when a drag puts them between it and the
+    player. Its focus is over the player's head, so a player falling into a pit (the floor's edge
+    between them) does not pull the camera down after it."""
     return obj("CameraRig", components=[comp("CameraController")], children=[
         obj("Pivot", rotation=[18, 0, 0], children=[
             obj("Main Camera", tag="MainCamera", at=(0, 2.5, -9),
-                components=[comp("Camera", fieldOfView=60)])])])
+                components=[comp("Camera", fieldOfView=60), comp("CameraClearance", focusHeight=2.5)])])])
 
 
 # ---------------------------------------------------------------------------------------------
@@ -440,13 +614,12 @@ def slider(name, path, pos, size, value, maximum=10):
     """A whole-number slider drawn as a track with a coloured fill up to the value and a handle at
     it (`path` is the slider's own path, for its fill and handle references)."""
     return obj(name, rect=rect(pos, size), components=[
-        comp("Image", color=[0.78, 0.78, 0.78, 1]),
+        image("slider_track"),
         comp("Slider", minValue=0, maxValue=maximum, wholeNumbers=True, value=value, fillRect=path + "/Fill",
              handleRect=path + "/Handle")], children=[
-        obj("Fill", rect=rect((0, 0), (0, 0), (0, 0), (0, 1)), components=[
-            comp("Image", color=list(ORANGE), raycastTarget=False)]),
-        obj("Handle", rect=rect((0, 0), (26, size[1] + 16)), components=[
-            comp("Image", color=[1, 1, 1, 1], raycastTarget=False), comp("Outline", effectColor=[0, 0, 0, 0.35])]),
+        obj("Fill", rect=rect((0, 0), (0, 0), (0, 0), (0, 1)), components=[image("slider_fill", raycastTarget=False)]),
+        obj("Handle", rect=rect((0, 0), (size[1] + 18, size[1] + 18)), components=[
+            image("slider_handle", raycastTarget=False)]),
     ])
 
 
@@ -465,10 +638,10 @@ def music_block(y):
     slider and its text. The widget that drives it sits outside the panel (music_setting)."""
     return [
         text("MusicLabel", "音乐", size=(160, 60), pos=(-300, y), font=32, color=DARK),
-        obj("MusicToggle", rect=rect((-170, y), (56, 56)), components=[
-            comp("Image", color=[0.75, 0.75, 0.75, 1]), comp("Toggle", isOn=True, graphic="%MUSIC%/MusicToggle/Check")],
-            children=[obj("Check", rect=rect((0, 0), (36, 36)), components=[
-                comp("Image", color=list(GREEN), raycastTarget=False)])]),
+        # The switch shows its state: the "on" picture lies over the "off" one while on.
+        obj("MusicToggle", rect=rect((-165, y), (100, 50)), components=[
+            image("toggle_off"), comp("Toggle", isOn=True, graphic="%MUSIC%/MusicToggle/Check")],
+            children=[obj("Check", rect=FULL, components=[image("toggle_on", raycastTarget=False)])]),
         slider("MusicVolume", "%MUSIC%/MusicVolume", (30, y), (280, 30), 6),
         text("MusicVolumeText", "音量：6", size=(160, 60), pos=(260, y), font=30, color=DARK),
     ]
@@ -536,17 +709,17 @@ def level_canvases(label, infos, success, hints=None):
         obj("DragArea", rect=FULL, components=[comp("Image", color=[1, 1, 1, 0]), comp("ClickEvent", MoveSpeed=200)]),
         obj("Infos", rect=rect((0, 0), REFERENCE), children=[info_panel(*info) for info in infos]),
         obj("Joystick", rect=rect((190, 190), (260, 260), (0, 0)), components=[
-            comp("Image", color=[1, 1, 1, 0.22]),
+            image("joystick_base", (1, 1, 1, 0.85)),
             comp("JoystickAreaDemo", Joystick="GameCanvas/Joystick/Knob", m_radius=100,
                  m_onDrag=[call("GameUI", "GameUIManager", "InputJay")],
                  m_onEndDrag=[call("GameUI", "GameUIManager", "InputJay")])],
             children=[obj("Knob", rect=rect((0, 0), (110, 110)), components=[
-                comp("Image", color=[1, 1, 1, 0.6], raycastTarget=False)])]),
-        button("JumpButton", "跳", (-180, 180), [call("GameUI", "GameUIManager", "PlayerJump")], size=(170, 170),
-               color=(1, 1, 1, 0.3), anchor=(1, 0), font=60),
-        button("PauseBtn", "暂停", (-80, -80), [set_active("PausePanel", True),
-                                              call("LevelManager", "LevelManager", "Pause")],
-               size=(120, 80), color=(0.2, 0.2, 0.25, 0.7), anchor=(1, 1), font=30),
+                image("joystick_knob", (1, 1, 1, 0.95), raycastTarget=False)])]),
+        icon_button("JumpButton", "icon_jump", (-180, 180), [call("GameUI", "GameUIManager", "PlayerJump")],
+                    (170, 170), ORANGE[:3] + (0.85,), (1, 0), 100),
+        icon_button("PauseBtn", "icon_pause", (-80, -80), [set_active("PausePanel", True),
+                                                           call("LevelManager", "LevelManager", "Pause")],
+                    (96, 96), (0.2, 0.22, 0.3, 0.75), (1, 1), 56),
         obj("LevelLabel", rect=rect((150, -50), (260, 60), (0, 1)), components=[
             comp("Text", text=label, fontSize=38, color=WHITE, alignment="MiddleCenter", fontStyle="Bold",
                  raycastTarget=False),
@@ -583,9 +756,9 @@ def info_panel(name, words, side=1):
     1: the sign stands right of the path, -1: left), so it covers the sign's surroundings, not the
     route; near the screen's edge it slides back inside so that its text is never cut."""
     pivot = (0.0, 0.5) if side > 0 else (1.0, 0.5)
-    return obj(name, rect=rect((0, 0), (340, 60), pivot=pivot), active=False, components=[
-        comp("Image", color=[0, 0, 0, 0.5], raycastTarget=False), comp("KeepInsideParent")],
-        children=[text("Text", words, font=26, full=True)])
+    return obj(name, rect=rect((0, 0), (360, 72), pivot=pivot), active=False, components=[
+        image("panel", HINT, raycastTarget=False), comp("KeepInsideParent")],
+        children=[text("Text", words, font=26, full=True, outlined=True)])
 
 
 def level_scene(label, layout, infos, success, hints=None, spawn=(0, 0.05, 0)):
@@ -658,6 +831,7 @@ def level1():
     L.floor("Goal", 80.2, 101, top=5.0, look_name="sand", warn="near")
     L.finish("Finish", 90, finish_chain(), top=5.0)
     L.wall("EndWall", 100.4, top=5.0)
+    L.scenery(SCENERY["level1"])
     return level_scene("第 1 关", L, [("JumpInfo", "跳过前面的坑！", -1), ("BeltInfo", "传送带会推着你走"),
                                       ("LiftInfo", "站上升降台，等它升上去")], level_success())
 
@@ -682,6 +856,7 @@ def level2():
     L.floor("Goal", 62.5, 84, look_name="sand", warn="near")
     L.finish("Finish", 73, finish_chain())
     L.wall("EndWall", 83.4)
+    L.scenery(SCENERY["level2"])
     return level_scene("第 2 关", L, [("FerryInfo", "等渡船停稳再上船"), ("SweeperInfo", "红色横杆扫过来时跳起来")],
                        level_success())
 
@@ -713,35 +888,46 @@ def level3():
     L.wall("EndWall", 95.4, top=3.5)
     done = success_screen("全部通关！", "你已经完成了所有关卡", [
         ("HomeBtn", "主页", -120, "Home", SLATE), ("ReloadBtn", "重玩", 120, "ReLoad", GREEN)])
+    L.scenery(SCENERY["level3"])
     return level_scene("第 3 关", L, [("CraneInfo", "踩着吊车放下的货箱过去"), ("BeltInfo", "传送带往回推，快跑！")], done)
 
 
 def crane(L, gap_z):
-    """A crane beside the route whose hook lifts a crate from the dock at the start of the level
-    and lays it into the gap at `gap_z`, its top level with the floors: the stepping stone. The
-    crate hangs from the hook by a cable and stays there; a lamp on the tower lights when it is in
-    place."""
+    """A crane beside the route whose carrier lifts the goods from the dock at the start of the
+    level and lays them into the gap at `gap_z`, their top level with the floors: the stepping
+    stone. The goods hang from the carrier's hook by a cable and stay there; a lamp on the mast
+    lights when they are in place.
+
+    The crane model (mast at its origin, jib along the model's +X, 4.5 m long, its underside 5.09 m
+    up) is turned to reach over the route and scaled so that its jib spans the carrier's whole
+    run, from the dock to past the gap's middle; its foot is under the lava, the carrier's
+    trolley runs just under the jib."""
     dock_x, tower_x, hook_y = -7.5, -10.0, 6.5
     crate = (2.0, 1.2, 2.4)
+    jib, jib_under, trolley_top = 4.5, 5.09, 0.225
+    size = (0.8 - tower_x) / jib          # the jib's tip 0.8 m past the middle of the gap
+    foot = hook_y + trolley_top - jib_under * size
+    ring = 0.81 * crate[1]                # the goods' ring above their centre
+    hook_tip = hook_y - 1.665
+    cable = hook_tip - (-crate[1] / 2 + ring)
     L.cover(dock_x - 1.2, 1.2, gap_z - 1.2, gap_z + 1.2)
     L.add(solid("Dock", (dock_x, (-crate[1] + LAVA_Y) / 2, gap_z), (2.4, -crate[1] - LAVA_Y, 2.4), "stone"))
-    L.add(solid("Crate", (dock_x, -crate[1] / 2, gap_z), crate, "crate", tag="Goods"))
-    L.add(solid("CraneTower", (tower_x, (8.2 + LAVA_Y) / 2, gap_z), (1.0, 8.2 - LAVA_Y, 1.0), "crane", children=[
-        obj("Lamp", at=(0.65, (8.2 - LAVA_Y) / 2 - 1.2, 0), children=[
+    L.add(solid("Crate", (dock_x, -crate[1] / 2, gap_z), crate, "goods", tag="Goods"))
+    L.add(obj("CraneTower", at=(tower_x, (8.2 + LAVA_Y) / 2, gap_z), components=[
+        box_collider((1.0, 8.2 - LAVA_Y, 1.0))], children=[
+        decor("Crane", (0, foot - (8.2 + LAVA_Y) / 2, 0), None, "crane", rotation=[0, 180, 0], scale=(size,) * 3),
+        obj("Lamp", at=(0, (8.2 - LAVA_Y) / 2 - 1.2, -0.25 * size - 0.3), children=[
             decor("Off", (0, 0, 0), (0.5, 0.5, 0.5), "lamp_off"),
             decor("On", (0, 0, 0), (0.55, 0.55, 0.55), "lamp_on", active=False)])]))
-    L.add(decor("CraneBoom", ((tower_x + 2.0) / 2, 7.9, gap_z), (2.0 - tower_x, 0.5, 0.6), "crane"))
     L.add(obj("CraneHook", at=(dock_x, hook_y, gap_z), components=[
-        look("crane_hook", (1.0, 0.5, 1.0)),
+        look("carrier", (1.2, 0.4, 1.2)),
         comp("motion", moveSpeed=2.0, PickUpPoint="CraneHook/Scan", Picker="CraneHook",
              GoodPosition="CraneTarget", FinishEvent=[set_active("CraneTower/Lamp/On", True),
                                                      set_active("CraneTower/Lamp/Off", False)])], children=[
         obj("Scan", at=(0, -0.3, 0), rotation=[180, 0, 0]),
-        decor("Cable", (0, -hook_y / 2 - 0.1, 0), (0.07, hook_y - 0.2, 0.07), "cable"),
-        decor("Trolley", (0, 1.05, 0), (0.8, 0.3, 0.8), "crane_hook"),
+        decor("Cable", (0, hook_tip - hook_y - cable / 2, 0), (0.06, cable, 0.06), "cable"),
     ]))
     L.add(obj("CraneTarget", at=(0, hook_y, gap_z)))
-    L.add(decor("CraneCab", (tower_x, 8.8, gap_z), (1.6, 1.0, 1.4), "crane"))
 
 
 def tutorial():
@@ -763,16 +949,17 @@ def tutorial():
     L.checkpoint("Hint4", 44, event=nt, once=True)
     L.finish("Finish", 51, finish_chain(extra=nt))  # the request after the last hint hides it
     L.wall("EndWall", 59.4)
-    words = [("HintMove", "拖动左下角的摇杆，向前走"), ("HintJump", "点右下角的「跳」，跳过前面的坑"),
+    words = [("HintMove", "拖动左下角的摇杆，向前走"), ("HintJump", "点右下角的跳跃键，跳过前面的坑"),
              ("HintBelt", "踩上传送带，它会推着你往前走"), ("HintFerry", "等平台停稳再走上去，它晃动时就要开走了"),
              ("HintFinish", "跑过前面的终点拱门就过关！")]
     hints = obj("Tutorial", rect=FULL, components=[comp("TutorialManager", _normalDelay=0)], children=[
-        obj(n, rect=rect((0, 250), (720, 76)), active=False, components=[
-            comp("Image", color=[0, 0, 0, 0.5], raycastTarget=False)], children=[text("Text", w, font=34, full=True)])
+        obj(n, rect=rect((0, 250), (760, 90)), active=False, components=[
+            image("panel", HINT, raycastTarget=False)], children=[text("Text", w, font=34, full=True, outlined=True)])
         for n, w in words])
     done = success_screen("教程完成！", "现在去挑战第 1 关吧", [
         ("HomeBtn", "主页", -220, "Home", SLATE), ("ReloadBtn", "重玩", 0, "ReLoad", GREEN),
         ("NextBtn", "第 1 关", 220, "NextLevel", ORANGE)])
+    L.scenery(SCENERY["tutorial"])
     return level_scene("新手教程", L, [], done, hints=hints)
 
 
@@ -800,38 +987,47 @@ def home():
     for n, x in ((1, -250), (2, 0), (3, 250)):
         name = "L%d" % n
         level_buttons.append(obj(name, rect=rect((x, 0), (200, 200)), components=[
-            comp("Image", color=list(ORANGE)),
+            image("button", ORANGE),
             comp("Button", onClick=[call(select, "LevelPanelManager", "EnterLevel", n)])], children=[
-            text("Num", str(n), font=80, full=True), lock_icon()]))
+            text("Num", str(n), font=80, full=True, lift=4, outlined=True), lock_icon()]))
         entries.append({"levelName": "第%d关" % n, "levelBtn": "%s/%s" % (select, name),
                         "levelText": "%s/%s/Num" % (select, name), "levelLockIcon": "%s/%s/Lock" % (select, name)})
     objs = [
         obj("Main Camera", tag="MainCamera", at=(0, 3, -10), components=[comp("Camera", fieldOfView=60)]),
-        obj("Showcase", at=(0, 1, 0), components=[look("player", (1, 2, 1)),
-                                                  comp("Rolling", RollingObject="Showcase", RollingSpeed=40)]),
+        # The character on show, turning slowly in its idle on a grass island with scenery.
+        obj("Showcase", at=(3.2, 0, -1.5), rotation=[0, 180, 0], components=[look("player"), animator(),
+                                    comp("Rolling", RollingObject="Showcase", RollingSpeed=40)]),
         solid("Ground", (0, -0.5, 0), (12, 1, 12), "grass"),
+        decor("Lava", (0, -1.5, 10), (120, 1, 120), "lava"),
+        decor("Windmill", (-8, -1.5, 12), None, "windmill", rotation=[0, 160, 0], scale=(1.3,) * 3),
+        decor("Tower", (7.5, -1.5, 14), None, "tower", scale=(1.4,) * 3),
+        decor("Pine", (-4.4, 0, 3.5), None, "pine"),
+        decor("Tree", (5.2, 0, 3.5), None, "tree", rotation=[0, 40, 0]),
+        decor("Bush", (-3, 0, -2.5), None, "bush"),
+        decor("Rock", (-5.6, 0, 0.5), None, "rock", rotation=[0, 200, 0]),
+        decor("Crate", (-2.3, 0.4, 1.2), (0.8, 0.8, 0.8), "crate", rotation=[0, 20, 0]),
         menu_controller(settings),
         obj("LevelManager", components=[comp("LevelManager")]),
         obj("Front", components=[comp("EnterTutorialLevel", SelectLevelPanel=select)]),
         obj("QV_ADManager", components=[comp("ShowADManager"), comp("QVADManager")]),
         canvas("HomeCanvas", [
-            text("Title", "跳跃小子", size=(600, 120), pos=(0, 280), font=80),
+            text("Title", "跳跃小子", size=(600, 120), pos=(0, 260), font=80, outlined=TITLE_OUTLINE),
             button("StartBtn", "开始游戏", (0, -60), [call("Front", "EnterTutorialLevel", "StartGame")]),
             button("TutorialBtn", "新手教程", (0, -180), [call("Front", "EnterTutorialLevel", "StartTutorial")],
                    color=GREEN),
             button("SettingsBtn", "设置", (-80, -60), [set_active(settings, True)], size=(120, 80), anchor=(1, 1),
                    color=(0.2, 0.2, 0.25, 0.8), font=30),
             obj("EmailLabel", rect=rect((0, 0), (420, 40), (0, 1)), components=[
-                comp("Text", text="", fontSize=20, raycastTarget=False)]),
+                comp("Text", text="", fontSize=20, raycastTarget=False), outline()]),
             obj("MoreGameBtn", rect=rect((110, 60), (200, 70), (0, 0)), components=[
-                comp("Image", color=[0.5, 0.3, 0.8, 1]), comp("Button")],
-                children=[text("Text", "更多精彩", font=30, full=True)]),
+                image("button", (0.5, 0.3, 0.8, 1)), comp("Button")],
+                children=[text("Text", "更多精彩", font=30, full=True, lift=4, outlined=True)]),
             obj("PolicyBtn", rect=rect((330, 60), (200, 70), (0, 0)), components=[
-                comp("Image", color=list(SLATE)), comp("Button")],
-                children=[text("Text", "隐私政策", font=30, full=True)]),
+                image("button", SLATE), comp("Button")],
+                children=[text("Text", "隐私政策", font=30, full=True, lift=4, outlined=True)]),
             obj("VideoIcon", rect=rect((-200, -60), (90, 90), (1, 1)), children=[
-                obj("Icon", rect=rect((0, 0), (90, 90)), components=[comp("Image", color=[0.9, 0.2, 0.2, 1])],
-                    children=[text("Text", "▶", font=50, full=True)])]),
+                obj("Icon", rect=rect((0, 0), (90, 90)), components=[image("round", (0.9, 0.2, 0.2, 1))],
+                    children=[text("Text", "▶", font=44, full=True, lift=5)])]),
             music_setting(settings),
             obj("TipTimer", rect=FULL, components=[comp("TipTimer", Confirm_btn="HomeCanvas/TipTimer/TipPanel/Confirm")],
                 children=[panel("TipPanel", (640, 320), [
@@ -859,20 +1055,25 @@ def home():
                  LoadingSlider=qv + "/LoadingPanel/LoadingSlider", _infoText=qv + "/PausePanel/Info")],
             children=[
                 panel("HomePanel", None, full=True, color=(0.16, 0.4, 0.7, 1), children=[
-                    text("Title", "跳跃小子", size=(700, 140), pos=(0, 150), font=90),
+                    text("Title", "跳跃小子", size=(700, 140), pos=(0, 150), font=90, outlined=TITLE_OUTLINE),
                     button("StartButton", "开始游戏", (0, -150), [], size=(300, 100), label_name="Label"),
                 ]),
                 panel("LoadingPanel", None, full=True, active=False, color=(0.1, 0.1, 0.14, 1), children=[
                     text("Label", "加载中…", pos=(0, -120), font=40),
+                    # The frame, and inside it (4 units in) the fill up to the progress.
                     obj("LoadingSlider", rect=rect((0, -200), (800, 40)), components=[
-                        comp("Image", color=[0.7, 0.7, 0.7, 1]), comp("Slider", minValue=0, maxValue=1)]),
+                        image("loading_frame"), comp("Slider", minValue=0, maxValue=1,
+                                                     fillRect=qv + "/LoadingPanel/LoadingSlider/Area/Fill")],
+                        children=[obj("Area", rect=rect((0, 0), (-8, -8), (0, 0), (1, 1)), children=[
+                            obj("Fill", rect=rect((0, 0), (0, 0), (0, 0), (0, 1)),
+                                components=[image("loading_fill", raycastTarget=False)])])]),
                 ]),
                 panel("PausePanel", (700, 400), [
                     text("Info", "", size=(600, 150), pos=(0, 60), font=45, color=DARK),
                     obj("CloseButton", rect=rect((0, 80), (225, 75), (0.5, 0)), components=[
-                        comp("Image", color=list(ORANGE)),
+                        image("button", ORANGE),
                         comp("Button", onClick=[set_active(qv + "/PausePanel", False)])],
-                        children=[text("Label", "关闭", font=45, full=True)]),
+                        children=[text("Label", "关闭", font=45, full=True, lift=4, outlined=True)]),
                 ], active=False, components=[comp("PauseManager")]),
             ]),
         obj("QV_PausePanelManager", rect=rect((640, 360), REFERENCE, (0, 0)), components=[
@@ -892,10 +1093,11 @@ def viewer():
         obj("Main Camera", tag="MainCamera", at=(0, 4, -12), components=[
             comp("Camera", fieldOfView=60), comp("LookCamera", mouseSensitivityX=3, mouseSensitivityY=3)]),
         solid("Ground", (0, -0.5, 0), (30, 1, 30), "grass"),
-        solid("Tower", (-5, 2, 6), (2, 4, 2), "sign_board"),
-        decor("Ball", (4, 1, 4), (2, 2, 2), "spark_red"),
-        decor("Windmill", (0, 3, 8), (6, 0.4, 0.4), "windmill_blade", extra=[
-            comp("Rolling", RollingObject="Windmill", RollingSpeed=45)]),
+        decor("Tower", (-5, 0, 6), None, "tower"),
+        decor("Ball", (4, 1, 4), (2, 2, 2), "ball"),
+        decor("Windmill", (0, 0, 9), None, "windmill", rotation=[0, 180, 0]),
+        decor("Tree", (6, 0, 10), None, "tree"),
+        decor("Pine", (-8, 0, 11), None, "pine"),
         canvas("ViewerCanvas", [
             text("Hint", "按住右键转动视角", size=(500, 60), pos=(0, -40), anchor=(0.5, 1), font=30),
             obj("SkyDropdown", rect=rect((-160, -50), (240, 60), (1, 1)), components=[

@@ -28,7 +28,10 @@ void Graphic::onDisable() { changed(); }
 
 void Image::reflect(KindBuilder<Image>& k) {
   reflectGraphic(k);
-  k.field("sprite", &Image::sprite).field("preserveAspect", &Image::preserveAspect);
+  k.field("sprite", &Image::sprite)
+      .field("preserveAspect", &Image::preserveAspect)
+      .field("border", &Image::border)
+      .field("pressedSprite", &Image::pressedSprite);
 }
 
 Text::Text() { color = Color::black(); }
