@@ -683,15 +683,17 @@ void SceneRenderer::draw(const SceneFrame& f) {
     if (m.visible) models.push_back(&m);
   }
   std::sort(models.begin(), models.end(), [&](auto* a, auto* b) { return nearness(a->bounds) < nearness(b->bounds); });
-  drawShapes(opaque, false);
-  glBindTexture(GL_TEXTURE_2D, whiteTexture_);
+  // Models before shapes: in a dressed scene the shapes left are mostly wide planes under the
+  // course (the lava), which count as near by their bounds but lie behind nearly all the models.
   glEnable(GL_CULL_FACE);
   for (const ModelDraw* m : models) drawModel(*m, false);
   glBindTexture(GL_TEXTURE_2D, whiteTexture_);
-  // The transparent shapes below take the rigid program as the models left it.
+  // The shapes, opaque and transparent, take the rigid program as the models left it.
   P.use(P.lit[0].program);
   glUniform2f(P.lit[0].uvOffset, 0.f, 0.f);
   glUniform3f(P.lit[0].emissive, 0.f, 0.f, 0.f);
+  drawShapes(opaque, false);
+  glBindTexture(GL_TEXTURE_2D, whiteTexture_);
 
   // The sky after the opaque surfaces, at the far plane: only pixels nothing covers are shaded.
   glDisable(GL_CULL_FACE);
