@@ -84,24 +84,31 @@ std::unique_ptr<desktop::DesktopGame> openGame(benchmark::State& state) {
   return std::move(*game);
 }
 
+// Plays and draws `frames` frames untimed: shaders compiled, glyphs rendered, the player settled.
+void warmUp(World& world, desktop::DesktopGame& game, int frames) {
+  for (int i = 0; i < frames; ++i) {
+    world.frame(1.f / 60.f);
+    game.drawWorld(world);
+    game.present();
+  }
+}
+
+// One timed frame: the game's frame (unless `drawOnly`), drawn, finished on the GPU and shown.
+void timedFrame(World& world, desktop::DesktopGame& game, bool drawOnly = false) {
+  if (!drawOnly) world.frame(1.f / 60.f);
+  game.drawWorld(world);
+  glFinish();
+  game.present();
+}
+
 void BM_Level1Frame(benchmark::State& state) {
   auto game = openGame(state);
   if (!game) return;
   Session s(1);
   const bool withGame = state.range(0) != 0;
-  // Warm up: shaders compiled, glyphs rendered, the player settled on the ground.
-  for (int i = 0; i < 120; ++i) {
-    s.world->frame(1.f / 60.f);
-    game->drawWorld(*s.world);
-    game->present();
-  }
+  warmUp(*s.world, *game, 120);
   const double cpuBefore = processCpuSeconds();
-  for (auto _ : state) {
-    if (withGame) s.world->frame(1.f / 60.f);
-    game->drawWorld(*s.world);
-    glFinish();
-    game->present();
-  }
+  for (auto _ : state) timedFrame(*s.world, *game, !withGame);
   state.counters["cpu_ms_all_threads"] = (processCpuSeconds() - cpuBefore) * 1000.0 / static_cast<double>(state.iterations());
   game->drawWorld(*s.world);
   keepShot(state, *game, "level1");
@@ -123,17 +130,8 @@ void BM_SceneFrame(benchmark::State& state) {
   const int index = static_cast<int>(state.range(0));
   Session s(index);
   const std::string name = s.world->buildList().at(static_cast<size_t>(index)).name;
-  for (int i = 0; i < 120; ++i) {
-    s.world->frame(1.f / 60.f);
-    game->drawWorld(*s.world);
-    game->present();
-  }
-  for (auto _ : state) {
-    s.world->frame(1.f / 60.f);
-    game->drawWorld(*s.world);
-    glFinish();
-    game->present();
-  }
+  warmUp(*s.world, *game, 120);
+  for (auto _ : state) timedFrame(*s.world, *game);
   game->drawWorld(*s.world);
   keepShot(state, *game, name);
   state.SetLabel(name);
@@ -155,17 +153,8 @@ void BM_BusyLevelFrame(benchmark::State& state) {
     auto* r = o.addComponent<Renderer>();
     r->color = {0.3f + static_cast<float>(i % 7) * 0.1f, 0.5f, 0.6f, 1};
   }
-  for (int i = 0; i < 60; ++i) {
-    s.world->frame(1.f / 60.f);
-    game->drawWorld(*s.world);
-    game->present();
-  }
-  for (auto _ : state) {
-    s.world->frame(1.f / 60.f);
-    game->drawWorld(*s.world);
-    glFinish();
-    game->present();
-  }
+  warmUp(*s.world, *game, 60);
+  for (auto _ : state) timedFrame(*s.world, *game);
   state.counters["resident_MB"] = static_cast<double>(desktop::residentBytes()) / (1024.0 * 1024.0);
 }
 BENCHMARK(BM_BusyLevelFrame)->Arg(300)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();

@@ -23,6 +23,7 @@
 #include "engine/ui/toggle.h"
 #include "engine/ui/ui.h"
 #include "game/game_kinds.h"
+#include "pixels.h"
 #include "support/test_world.h"
 
 namespace jr::desktop {
@@ -31,30 +32,11 @@ namespace {
 const std::filesystem::path kScenes = std::filesystem::path(JR_DESKTOP_TEST_SCENES) / "look" / "scenes";
 const std::filesystem::path kShots = JR_SCREENSHOT_DIR;
 
-struct Rgb {
-  float r = 0, g = 0, b = 0;
-  float luminance() const { return 0.2126f * r + 0.7152f * g + 0.0722f * b; }
-};
+using pixels::at;
+using pixels::Rgb;
 
-Rgb at(const PixelImage& img, int x, int y) {
-  x = std::clamp(x, 0, img.width - 1);
-  y = std::clamp(y, 0, img.height - 1);
-  const std::uint8_t* p = img.at(x, y);
-  return {p[0] / 255.f, p[1] / 255.f, p[2] / 255.f};
-}
-
-Rgb patch(const PixelImage& img, int x, int y, int half = 2) {
-  Rgb s;
-  int n = 0;
-  for (int dy = -half; dy <= half; ++dy) {
-    for (int dx = -half; dx <= half; ++dx) {
-      const Rgb c = at(img, x + dx, y + dy);
-      s.r += c.r, s.g += c.g, s.b += c.b;
-      ++n;
-    }
-  }
-  return {s.r / n, s.g / n, s.b / n};
-}
+// This file's samples are 5 x 5 pixels.
+Rgb patch(const PixelImage& img, int x, int y, int half = 2) { return pixels::meanPatch(img, x, y, half); }
 
 float differs(Rgb a, Rgb b) { return std::max({std::fabs(a.r - b.r), std::fabs(a.g - b.g), std::fabs(a.b - b.b)}); }
 

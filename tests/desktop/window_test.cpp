@@ -18,38 +18,17 @@
 #include "engine/ui/selectable.h"
 #include "engine/ui/ui.h"
 #include "game/game_kinds.h"
+#include "pixels.h"
 #include "support/test_world.h"
 
 namespace jr::desktop {
 namespace {
 
-struct Rgb {
-  float r = 0, g = 0, b = 0;
-  float luminance() const { return 0.2126f * r + 0.7152f * g + 0.0722f * b; }
-};
+using pixels::at;
+using pixels::Rgb;
 
-Rgb at(const PixelImage& img, int x, int y) {
-  x = std::clamp(x, 0, img.width - 1);
-  y = std::clamp(y, 0, img.height - 1);
-  const std::uint8_t* p = img.at(x, y);
-  return {p[0] / 255.f, p[1] / 255.f, p[2] / 255.f};
-}
-
-// The mean colour of a small square around (x, y).
-Rgb patch(const PixelImage& img, int x, int y, int half = 3) {
-  Rgb s;
-  int n = 0;
-  for (int dy = -half; dy <= half; ++dy) {
-    for (int dx = -half; dx <= half; ++dx) {
-      const Rgb c = at(img, x + dx, y + dy);
-      s.r += c.r;
-      s.g += c.g;
-      s.b += c.b;
-      ++n;
-    }
-  }
-  return {s.r / n, s.g / n, s.b / n};
-}
+// The mean colour of a 7 x 7 square around (x, y).
+Rgb patch(const PixelImage& img, int x, int y, int half = 3) { return pixels::meanPatch(img, x, y, half); }
 
 float distance(Rgb a, Color b) { return std::max({std::fabs(a.r - b.r), std::fabs(a.g - b.g), std::fabs(a.b - b.b)}); }
 
