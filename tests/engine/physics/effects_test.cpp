@@ -49,9 +49,8 @@ TEST(ParticleCloud, BurstsFlyFadeAndDie) {
   EXPECT_EQ(a.particles()[4].velocity, b.particles()[4].velocity);
 }
 
-struct EmitterTest : PhysicsTest {
-  EmitterTest() { register_engine_physics_kinds(tw.registry); }
-};
+// The fixture's world has the physics kinds, the emitter among them.
+using EmitterTest = PhysicsTest;
 
 TEST_F(EmitterTest, EnabledEmittersBurstAndRepeatInGameTime) {
   SceneObject& fw = world().createObject("Fireworks");
@@ -134,7 +133,6 @@ struct RigTest : PhysicsTest {
   SceneObject* camera = nullptr;
   CameraClearance* clearance = nullptr;
   RigTest() {
-    register_engine_physics_kinds(tw.registry);
     floor();
     root = &world().createObject("CameraRig");
     pivot = &world().createObject("Pivot", &root->transform());
