@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/animation.h"
+
 namespace jr {
 
 void ModelBox::add(Vector3 p) {
@@ -61,10 +63,7 @@ void Model::computeBounds() {
     const ModelNode& n = nodes[i];
     if (n.mesh < 0) continue;
     const ModelSkin* skin = n.skin >= 0 ? &skins[static_cast<size_t>(n.skin)] : nullptr;
-    if (skin) {
-      joints.resize(skin->joints.size());
-      for (size_t j = 0; j < joints.size(); ++j) joints[j] = global[static_cast<size_t>(skin->joints[j])] * skin->inverseBind[j];
-    }
+    if (skin) skinMatrices(*this, n.skin, global, joints);
     for (const ModelPrimitive& p : meshes[static_cast<size_t>(n.mesh)].primitives) {
       if (!skin || !p.skinned) {
         // The eight corners of the primitive's box are enough for a rigid mesh.

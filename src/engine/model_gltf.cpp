@@ -5,12 +5,11 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <limits>
 #include <system_error>
 
+#include "common/files.h"
 #include "engine/model.h"
 
 namespace jr {
@@ -697,13 +696,9 @@ Result<Model> loadModel(const std::filesystem::path& file, const std::string& sh
   const std::uintmax_t size = std::filesystem::file_size(file, ec);
   if (ec) return fail(shownName + ": file: cannot be read (" + ec.message() + ")");
   if (size > kMaxFileBytes) return fail(shownName + ": file: larger than " + std::to_string(kMaxFileBytes >> 20) + " MB");
-  std::vector<std::uint8_t> bytes(static_cast<size_t>(size));
-  std::FILE* f = std::fopen(file.c_str(), "rb");
-  if (!f) return fail(shownName + ": file: cannot be opened (" + std::strerror(errno) + ")");
-  const size_t got = bytes.empty() ? 0 : std::fread(bytes.data(), 1, bytes.size(), f);
-  std::fclose(f);
-  if (got != bytes.size()) return fail(shownName + ": file: cannot be read completely");
-  return parseModel(bytes.data(), bytes.size(), shownName, file.stem().string());
+  const Result<std::string> bytes = readRegularFile(file);
+  if (!bytes) return fail(shownName + ": file: " + bytes.error());
+  return parseModel(reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size(), shownName, file.stem().string());
 }
 
 }  // namespace jr

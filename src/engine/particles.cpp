@@ -19,12 +19,11 @@ int ParticleCloud::defaultCount(ParticleKind kind) {
   return 20;
 }
 
-float ParticleCloud::uniform(float lo, float hi) {
-  // xorshift32: small, fast and the same everywhere.
-  rng_ ^= rng_ << 13;
-  rng_ ^= rng_ >> 17;
-  rng_ ^= rng_ << 5;
-  return lo + (hi - lo) * static_cast<float>(rng_ >> 8) * (1.f / 16777216.f);
+float ParticleRandom::uniform(float lo, float hi) {
+  state_ ^= state_ << 13;
+  state_ ^= state_ >> 17;
+  state_ ^= state_ << 5;
+  return lo + (hi - lo) * static_cast<float>(state_ >> 8) * (1.f / 16777216.f);
 }
 
 Vector3 ParticleCloud::direction() {

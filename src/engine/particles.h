@@ -42,9 +42,21 @@ struct Particle {
   float alpha() const;
 };
 
+/// The effects' own random numbers (xorshift32: small, fast and the same everywhere), apart from
+/// the game's generator. A seed of 0 is taken as 1, since xorshift never leaves 0.
+class ParticleRandom {
+ public:
+  explicit ParticleRandom(std::uint32_t seed = 1) : state_(seed ? seed : 1) {}
+  /// A float in [lo, hi).
+  float uniform(float lo, float hi);
+
+ private:
+  std::uint32_t state_;
+};
+
 class ParticleCloud {
  public:
-  explicit ParticleCloud(std::uint32_t seed = 1) : rng_(seed ? seed : 1) {}
+  explicit ParticleCloud(std::uint32_t seed = 1) : rng_(seed) {}
 
   /// How many particles a burst of `kind` has when the caller does not say.
   static int defaultCount(ParticleKind kind);
@@ -57,10 +69,10 @@ class ParticleCloud {
   void clear() { particles_.clear(); }
 
  private:
-  float uniform(float lo, float hi);
+  float uniform(float lo, float hi) { return rng_.uniform(lo, hi); }
   Vector3 direction();
   std::vector<Particle> particles_;
-  std::uint32_t rng_;
+  ParticleRandom rng_;
 };
 
 template <class E>

@@ -1,59 +1,44 @@
 #include "engine/scene_checks.h"
 
-#include <functional>
-
 #include "engine/animator.h"
 #include "engine/built_objects.h"
 #include "engine/json.h"
 #include "engine/load_context.h"
 #include "engine/models.h"
 #include "engine/render.h"
+#include "engine/scene_walk.h"
 #include "engine/world.h"
 
 namespace jr {
 
 namespace {
 
-std::string pathOf(const SceneObject& o) {
-  std::string p = o.name();
-  for (const Transform* t = o.transform().parent(); t; t = t->parent()) p = t->object().name() + "/" + p;
-  return p;
-}
-
-void visit(SceneObject& o, const std::function<void(SceneObject&)>& f) {
-  f(o);
-  for (Transform* c : o.transform().children()) visit(c->object(), f);
-}
-
 // Models named by renderers, with their nodes and clips, and the clips animators play.
 void checkModels(World& world, const std::string& scene, const std::vector<SceneObject*>& roots,
                  std::vector<SceneProblem>& out) {
   Models& models = world.system<Models>();
-  for (SceneObject* root : roots) {
-    visit(*root, [&](SceneObject& o) {
-      const Renderer* r = o.getComponent<Renderer>();
-      if (!r || r->model.empty()) return;
-      auto m = models.load(r->model);
-      if (!m) {
-        out.push_back({scene, pathOf(o), "Renderer.model", m.error()});
-        return;
-      }
-      const Model& model = **m;
-      if (!r->node.empty() && model.findNode(r->node) < 0) {
-        out.push_back({scene, pathOf(o), "Renderer.node", "model \"" + r->model + "\" has no node \"" + r->node + "\""});
-      }
-      if (!r->clip.empty() && !model.findClip(r->clip)) {
-        out.push_back({scene, pathOf(o), "Renderer.clip", "model \"" + r->model + "\" has no clip \"" + r->clip + "\""});
-      }
-      if (const Animator* a = o.getComponent<Animator>()) {
-        for (const AnimatorClip& c : a->clips) {
-          if (!model.findClip(c.clip)) {
-            out.push_back({scene, pathOf(o), "Animator.clips", "model \"" + r->model + "\" has no clip \"" + c.clip + "\""});
-          }
+  forEach<Renderer>(roots, [&](SceneObject& o, const Renderer& r) {
+    if (r.model.empty()) return;
+    auto m = models.load(r.model);
+    if (!m) {
+      out.push_back({scene, pathOf(o), "Renderer.model", m.error()});
+      return;
+    }
+    const Model& model = **m;
+    if (!r.node.empty() && model.findNode(r.node) < 0) {
+      out.push_back({scene, pathOf(o), "Renderer.node", "model \"" + r.model + "\" has no node \"" + r.node + "\""});
+    }
+    if (!r.clip.empty() && !model.findClip(r.clip)) {
+      out.push_back({scene, pathOf(o), "Renderer.clip", "model \"" + r.model + "\" has no clip \"" + r.clip + "\""});
+    }
+    if (const Animator* a = o.getComponent<Animator>()) {
+      for (const AnimatorClip& c : a->clips) {
+        if (!model.findClip(c.clip)) {
+          out.push_back({scene, pathOf(o), "Animator.clips", "model \"" + r.model + "\" has no clip \"" + c.clip + "\""});
         }
       }
-    });
-  }
+    }
+  });
 }
 
 }  // namespace

@@ -14,7 +14,7 @@
 #include "engine/world.h"
 #include "flow/level_panel_manager.h"
 #include "game/scene_checks_content.h"
-#include "game/scene_walk.h"
+#include "engine/scene_walk.h"
 #include "level/dead_script.h"
 #include "level/move_trap.h"
 #include "player/camera_controller.h"

@@ -21,7 +21,7 @@
 #include "flow/level_manager.h"
 #include "flow/tutorial_manager.h"
 #include "game/scene_geometry.h"
-#include "game/scene_walk.h"
+#include "engine/scene_walk.h"
 #include "level/belt.h"
 #include "level/dead_script.h"
 #include "level/motion.h"

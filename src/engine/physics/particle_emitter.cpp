@@ -27,16 +27,10 @@ std::uint32_t seedOf(const SceneObject& o) {
 void ParticleEmitter::onCreate() {
   const std::uint32_t s = seedOf(object());
   cloud_ = ParticleCloud(s);
-  spreadRng_ = s ^ 0x9E3779B9u;
-  if (!spreadRng_) spreadRng_ = 1;
+  spreadRng_ = ParticleRandom(s ^ 0x9E3779B9u);
 }
 
-float ParticleEmitter::uniformSpread() {
-  spreadRng_ ^= spreadRng_ << 13;
-  spreadRng_ ^= spreadRng_ >> 17;
-  spreadRng_ ^= spreadRng_ << 5;
-  return static_cast<float>(spreadRng_ >> 8) * (1.f / 16777216.f) * 2.f - 1.f;
-}
+float ParticleEmitter::uniformSpread() { return spreadRng_.uniform(-1.f, 1.f); }
 
 void ParticleEmitter::Play() {
   Vector3 at = transform().position() + offset;

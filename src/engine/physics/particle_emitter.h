@@ -60,7 +60,7 @@ class ParticleEmitter : public Component {
   int bursts_ = 0;
   float sinceBurst_ = 0;
   float fallSpeed_ = 0;  // fastest downward speed since the controller last touched down
-  std::uint32_t spreadRng_ = 1;
+  ParticleRandom spreadRng_;
 };
 
 template <>
