@@ -342,6 +342,13 @@ SceneRenderer::SceneRenderer(SceneRendererSettings settings)
       sphere_(makeSphere()),
       plane_(makePlane()) {
   glGenVertexArrays(1, &skyVao_);
+  // Texture units of the lit programs' samplers: the albedo on 0, the shadow map on 1.
+  for (const LitProgram& lit : programs_->lit) {
+    lit.program.use();
+    glUniform1i(lit.albedo, 0);
+    glUniform1i(lit.shadowMap, 1);
+  }
+  glUseProgram(0);
   // The shadow map: a depth texture compared in the lit shader (linear filtering: 2 x 2 PCF).
   settings_.shadowMapSize = std::clamp(settings_.shadowMapSize, 256, 8192);
   glGenTextures(1, &shadowTexture_);
@@ -422,7 +429,7 @@ GpuModel& SceneRenderer::gpuModel(const std::shared_ptr<const Model>& m) {
   return *it->second;
 }
 
-Mat4 SceneRenderer::shadowMatrix(const SceneFrame& f, const Mat4& /*view*/) const {
+Mat4 SceneRenderer::shadowMatrix(const SceneFrame& f) const {
   // The slice of the view that gets shadows, as a sphere: its size does not change as the camera
   // turns, so texels stay put.
   const float aspect = static_cast<float>(f.viewportWidth) / static_cast<float>(std::max(f.viewportHeight, 1));
@@ -453,9 +460,15 @@ void SceneRenderer::drawShapes(const std::vector<const ShapeDraw*>& shapes, bool
   const LitProgram& lit = P.lit[0];
   const DepthProgram& depth = P.depth[0];
   P.use(depthOnly ? depth.program : lit.program);
+  // Planes are seen from both sides; the state changes only where the kind of shape does.
+  int culling = -1;
   for (const ShapeDraw* s : shapes) {
-    if (s->kind == ShapeKind::Plane) glDisable(GL_CULL_FACE);
-    else glEnable(GL_CULL_FACE);
+    const int cull = s->kind == ShapeKind::Plane ? 0 : 1;
+    if (cull != culling) {
+      if (cull) glEnable(GL_CULL_FACE);
+      else glDisable(GL_CULL_FACE);
+      culling = cull;
+    }
     if (depthOnly) {
       glUniformMatrix4fv(depth.model, 1, GL_FALSE, s->model.data());
     } else {
@@ -618,7 +631,7 @@ void SceneRenderer::draw(const SceneFrame& f) {
   glCullFace(GL_BACK);
   glDisable(GL_BLEND);
 
-  const Mat4 lightViewProj = f.shadows ? shadowMatrix(f, view) : Mat4::identity();
+  const Mat4 lightViewProj = f.shadows ? shadowMatrix(f) : Mat4::identity();
   if (f.shadows) shadowPass(f, lightViewProj);
 
   // Into the multisampled image (or straight into the window's viewport without one).
@@ -641,6 +654,7 @@ void SceneRenderer::draw(const SceneFrame& f) {
   glDepthFunc(GL_LESS);
 
   const Vector3 l = f.lightDirection.normalized();
+  const float shadowReach = std::min(f.shadowDistance, f.farPlane);
   const Color sun = linear(f.lightColour), top = linear(f.sky.top), ground = linear(f.sky.ground), fog = linear(f.sky.horizon);
   // The ambient term: the sky's light from above (its zenith and horizon, half white so that warm
   // colours in the shade stay warm), the ground's bounce from below.
@@ -650,8 +664,8 @@ void SceneRenderer::draw(const SceneFrame& f) {
     glUniformMatrix4fv(lit.viewProj, 1, GL_FALSE, viewProj.data());
     glUniformMatrix4fv(lit.lightViewProj, 1, GL_FALSE, lightViewProj.data());
     glUniform1i(lit.shadows, f.shadows ? 1 : 0);
-    glUniform1f(lit.shadowFar, std::min(f.shadowDistance, f.farPlane));
-    glUniform1f(lit.shadowTexel, 2.f * std::min(f.shadowDistance, f.farPlane) / static_cast<float>(settings_.shadowMapSize));
+    glUniform1f(lit.shadowFar, shadowReach);
+    glUniform1f(lit.shadowTexel, 2.f * shadowReach / static_cast<float>(settings_.shadowMapSize));
     glUniform3f(lit.lightDir, l.x, l.y, l.z);
     glUniform3f(lit.lightColour, sun.r * kSunStrength, sun.g * kSunStrength, sun.b * kSunStrength);
     glUniform3f(lit.skyTop, sky(top.r, fog.r, 0.3f), sky(top.g, fog.g, 0.3f), sky(top.b, fog.b, 0.3f));
@@ -659,8 +673,6 @@ void SceneRenderer::draw(const SceneFrame& f) {
     glUniform3f(lit.fogColour, fog.r, fog.g, fog.b);
     glUniform2f(lit.fog, f.fogStart, f.fogEnd);
     glUniform3f(lit.camera, f.cameraPosition.x, f.cameraPosition.y, f.cameraPosition.z);
-    glUniform1i(lit.albedo, 0);
-    glUniform1i(lit.shadowMap, 1);
     glUniform2f(lit.uvOffset, 0.f, 0.f);
     glUniform3f(lit.emissive, 0.f, 0.f, 0.f);
   }
@@ -693,7 +705,6 @@ void SceneRenderer::draw(const SceneFrame& f) {
   glUniform2f(P.lit[0].uvOffset, 0.f, 0.f);
   glUniform3f(P.lit[0].emissive, 0.f, 0.f, 0.f);
   drawShapes(opaque, false);
-  glBindTexture(GL_TEXTURE_2D, whiteTexture_);
 
   // The sky after the opaque surfaces, at the far plane: only pixels nothing covers are shaded.
   glDisable(GL_CULL_FACE);

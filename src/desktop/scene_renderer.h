@@ -141,7 +141,7 @@ class SceneRenderer {
   const GpuMesh& capsuleMesh(float radius, float height);
   const GpuMesh& shapeMesh(const ShapeDraw& s);
   GpuModel& gpuModel(const std::shared_ptr<const Model>& m);
-  Mat4 shadowMatrix(const SceneFrame& f, const Mat4& view) const;
+  Mat4 shadowMatrix(const SceneFrame& f) const;
   void shadowPass(const SceneFrame& f, const Mat4& lightViewProj);
   void drawShapes(const std::vector<const ShapeDraw*>& shapes, bool depthOnly);
   void drawModel(const ModelDraw& d, bool depthOnly);
