@@ -2,7 +2,7 @@
 """Prints what a binary glTF file holds: nodes, meshes (triangles, attributes, bounds),
 materials, skins and animations. Standard library only.
 
-    tools/art/inspect_glb.py FILE.glb [...]
+    tools/art/model_contents.py FILE.glb [...]
 """
 import json
 import struct
