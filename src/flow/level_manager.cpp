@@ -1,9 +1,9 @@
 // The level manager of one level scene (the progress store it shares is in progress_store.cpp).
 
-#include "engine/codec.h"
 #include "flow/level_manager.h"
 
 #include "engine/animator.h"
+#include "engine/codec.h"
 #include "engine/input.h"
 #include "engine/registry.h"
 #include "engine/ui/button.h"

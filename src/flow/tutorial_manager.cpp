@@ -1,7 +1,8 @@
-#include "engine/registry.h"
-#include "engine/codec.h"
-#include "engine/scene_object.h"
 #include "flow/tutorial_manager.h"
+
+#include "engine/codec.h"
+#include "engine/registry.h"
+#include "engine/scene_object.h"
 
 namespace jr {
 

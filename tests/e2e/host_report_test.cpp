@@ -24,13 +24,6 @@ namespace {
 
 const std::filesystem::path kScript = std::filesystem::path(JR_E2E_DIR) / "playthrough.script";
 
-std::string readText(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
 std::vector<std::string> linesOf(const std::string& text) {
   std::vector<std::string> out;
   std::istringstream in(text);
@@ -94,7 +87,7 @@ std::vector<std::string> trafficInReport(const std::vector<HostReportLine>& repo
 
 // The names in the lists of the advertisement button list `assets`/resources/btnManager.json.
 std::vector<std::set<std::string>> buttonLists(const std::filesystem::path& assets) {
-  const Json j = parseJsonText(readText(assets / "resources" / "btnManager.json"), "btnManager.json");
+  const Json j = parseJsonText(test::readText(assets / "resources" / "btnManager.json"), "btnManager.json");
   std::vector<std::set<std::string>> out;
   for (const Json& list : j.at("按钮列表")) {
     std::set<std::string> names;
@@ -225,7 +218,7 @@ TEST(HostReportOfThePlaythrough, ItsTimelineOpensInARealRenderer) {
 /// The whole playthrough over and over for at least `seconds`, each round from the home scene.
 std::filesystem::path loopedScript(const test::TempDir& dir, double seconds) {
   std::vector<std::pair<double, std::string>> events;
-  std::istringstream in(readText(kScript));
+  std::istringstream in(test::readText(kScript));
   double last = 0;
   for (std::string line; std::getline(in, line);) {
     std::istringstream fields(line);
@@ -268,7 +261,7 @@ TEST(HostReportOfThePlaythrough, TenMinutesOfPlayStillMakeOneReadablePicture) {
 std::filesystem::path variantAssets(const test::TempDir& dir) {
   const auto assets = dir.path() / "assets";
   std::filesystem::copy(test::assetDir(), assets, std::filesystem::copy_options::recursive);
-  Json lists = parseJsonText(readText(assets / "resources" / "btnManager.json"), "btnManager.json");
+  Json lists = parseJsonText(test::readText(assets / "resources" / "btnManager.json"), "btnManager.json");
   lists["按钮列表"][5]["按钮列表"] = Json::array();
   std::ofstream(assets / "resources" / "btnManager.json") << lists.dump(2);
   return assets;
@@ -283,8 +276,8 @@ ProgramRun runProgram(const std::string& command, const test::TempDir& dir, cons
   ProgramRun r;
   const int status = std::system((command + " >" + out.string() + " 2>" + err.string()).c_str());
   r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  r.out = readText(out);
-  r.err = readText(err);
+  r.out = test::readText(out);
+  r.err = test::readText(err);
   return r;
 }
 
@@ -361,7 +354,7 @@ TEST(HostReportProgram, TheGameWritesTheReportItsSummaryAndTimelineAlsoWithoutAH
     const std::string table = summary.table();
     ASSERT_GE(r.out.size(), table.size());
     EXPECT_EQ(r.out.substr(r.out.size() - table.size()), table);
-    EXPECT_EQ(readText(summaryFileOf(report)), table);
+    EXPECT_EQ(test::readText(summaryFileOf(report)), table);
     const Result<test::PixelSize> png = test::renderSvg(timelineFileOf(report), dir.path() / "run.png");
     EXPECT_TRUE(png) << (png ? "" : png.error());
     if (host) {

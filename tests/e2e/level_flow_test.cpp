@@ -5,9 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
-
 #include "engine/animator.h"
 #include "engine/input.h"
 #include "engine/ui/button.h"
@@ -18,16 +15,10 @@
 #include "level/level_fixture.h"
 #include "player/player_controller.h"
 #include "player/save_script.h"
+#include "support/test_world.h"
 
 namespace jr::test {
 namespace {
-
-std::string readFile(const std::filesystem::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 struct FlowEndToEnd : LevelTest {
   Input* input = nullptr;
@@ -36,12 +27,12 @@ struct FlowEndToEnd : LevelTest {
   void start(bool rewards = true) {
     const std::filesystem::path scenes = std::filesystem::path(JR_E2E_DIR) / "level_flow";
     for (const char* f : {"home", "pit_level", "goal_level", "last_level"}) {
-      dir.write(std::string("scenes/") + f + ".json", readFile(scenes / (std::string(f) + ".json")));
+      dir.write(std::string("scenes/") + f + ".json", readText(scenes / (std::string(f) + ".json")));
     }
     dir.write("build.json", R"({"scenes": [
       {"name": "Home", "file": "scenes/home.json"}, {"name": "PitLevel", "file": "scenes/pit_level.json"},
       {"name": "GoalLevel", "file": "scenes/goal_level.json"}, {"name": "LastLevel", "file": "scenes/last_level.json"}]})");
-    std::string hostConfig = readFile(assetDir() / "host.json");
+    std::string hostConfig = readText(assetDir() / "host.json");
     if (!rewards) {
       const std::string on = "\"rewards\": true";
       ASSERT_NE(hostConfig.find(on), std::string::npos);

@@ -6,11 +6,9 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
-
 #include "engine/script.h"
 #include "player/player_fixture.h"
+#include "support/test_world.h"
 
 namespace jr {
 namespace {
@@ -18,13 +16,6 @@ namespace {
 using test::GameWorld;
 
 constexpr float kFrame = 1.f / 60.f;
-
-std::string readFile(const std::filesystem::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
 
 /// The log without repeats of the same line in a row (the riding line is written every step).
 std::vector<std::string> collapsed(const std::vector<std::string>& lines) {
@@ -52,7 +43,7 @@ TEST(RampPlatformEndToEnd, WalksUpJumpsOnRidesAndJumpsOff) {
   commands.addEngineCommands(quit);
   addInputCommands(commands);
   const auto scriptPath = std::filesystem::path(JR_E2E_DIR) / "ramp_platform.script";
-  ScriptParseResult parsed = parseScript(readFile(scriptPath), scriptPath.string(), commands);
+  ScriptParseResult parsed = parseScript(test::readText(scriptPath), scriptPath.string(), commands);
   ASSERT_TRUE(parsed.ok()) << parsed.error;
   ScriptPlayer script(commands, std::move(parsed.events));
 

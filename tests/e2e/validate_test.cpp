@@ -4,9 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <fstream>
 #include <functional>
-#include <sstream>
 
 #include <nlohmann/json.hpp>
 
@@ -19,13 +17,6 @@
 
 namespace jr::e2e {
 namespace {
-
-std::string readFile(const std::filesystem::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 struct Validate : ::testing::Test {
   Registry registry;
@@ -225,7 +216,7 @@ TEST_F(Validate, BrokenCopiesFailWithSceneObjectAndField) {
   };
   test::TempDir dir;
   for (const Case& c : cases) {
-    nlohmann::json scene = nlohmann::json::parse(readFile(test::assetDir() / "scenes" / c.scene));
+    nlohmann::json scene = nlohmann::json::parse(test::readText(test::assetDir() / "scenes" / c.scene));
     c.edit(scene);
     const auto file = dir.write("broken.json", scene.dump(1));
     world->log().clearLines();
@@ -255,7 +246,7 @@ TEST_F(Validate, EventsToMissingMethodsAndReferencesToMissingObjectsFail) {
   };
   test::TempDir dir;
   for (const Case& c : cases) {
-    nlohmann::json scene = nlohmann::json::parse(readFile(test::assetDir() / "scenes" / "level1.json"));
+    nlohmann::json scene = nlohmann::json::parse(test::readText(test::assetDir() / "scenes" / "level1.json"));
     c.edit(scene);
     const auto file = dir.write("broken.json", scene.dump(1));
     const auto found = problems({file});

@@ -2,12 +2,21 @@
 
 #include <fstream>
 #include <random>
+#include <stdexcept>
+
+#include "common/files.h"
 
 namespace jr::test {
 
 std::filesystem::path assetDir() {
   if (const char* env = std::getenv("JR_ASSET_DIR")) return env;
   return JR_SOURCE_ASSET_DIR;
+}
+
+std::string readText(const std::filesystem::path& file) {
+  Result<std::string> text = readRegularFile(file);
+  if (!text) throw std::runtime_error("cannot read " + file.string() + ": " + text.error());
+  return std::move(*text);
 }
 
 TempDir::TempDir() {

@@ -14,6 +14,11 @@ namespace jr::test {
 /// The repository's assets folder.
 std::filesystem::path assetDir();
 
+/// The whole content of `file` (a fixture, a shipped asset, a program's output). A file that
+/// cannot be read throws, naming it, so that the test fails there instead of going on with an
+/// empty text.
+std::string readText(const std::filesystem::path& file);
+
 /// A temporary folder removed when the object goes away.
 class TempDir {
  public:
