@@ -205,13 +205,18 @@ void QV_PausePanelManager::ShowTip() {
 
 void QV_PausePanelManager::ShowTip(const std::string& info) {
   m_TimeScale = world().time().timeScale();
-  log().write(preGameObjectName);
-  if (!callbackPending()) showOnTipPanel(info);
+  showInfo(info);
 }
 
 void QV_PausePanelManager::ShowTip(const std::string& info, int Delay) {
+  m_TimeScale = world().time().timeScale();
   startRoutine(TipBtnDelay(Delay, tipButton()));  // the countdown runs even when the tip stays hidden
-  ShowTip(info);
+  showInfo(info);
+}
+
+void QV_PausePanelManager::showInfo(const std::string& info) {
+  log().write(preGameObjectName);
+  if (!callbackPending()) showOnTipPanel(info);
 }
 
 void QV_PausePanelManager::ShowTip(SceneObject& _gameobject, const std::string& _method, const std::string& _value,

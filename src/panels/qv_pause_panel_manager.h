@@ -134,6 +134,9 @@ class QV_PausePanelManager : public Component {
  private:
   // Puts `text` on the tip panel and shows it.
   void showOnTipPanel(const std::string& text);
+  // The end both info-taking ShowTips share: logs preGameObjectName, then shows `info` on the tip
+  // panel unless a callback is pending.
+  void showInfo(const std::string& info);
   void onOk();
   void onContinue();
   Button* tipButton() const;
